@@ -134,7 +134,7 @@ Result CVadadiDazidevWorld::OpenConfiguration()
     WFormat(path, kMaxPathUnits, u"%s%s_external_%s.pak", m_pData->dataFolder, m_GameData.m_szAppName,
             PlatformName(m_GameData.m_nPlatform));
     // The external pak is optional: without it, everything comes from the main pak.
-    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0));
+    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0, m_pData->logPath));
     const uint32_t kind = PlatformKind(m_GameData.m_nPlatform);
     if (kind != kPlatformDesktop && kind != kPlatformEmbedded) {
         LogPrintf(m_pData->logPath, 1, u"# CVadadiDazidevWorld::Load failed! invalid platform type (%d)\n",

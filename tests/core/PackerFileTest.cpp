@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -90,6 +92,87 @@ TEST(PackerFile, TruncatedAndCorruptChainsFail)
     EXPECT_EQ(FindPackerEntry(u"huge", hugeSize.Record()), RES_FAIL);
     PakTestFile hugeName(PakEntryBytes(1, 0xFFFFFFF0u, "n", "d"));
     EXPECT_EQ(FindPackerEntry(u"n", hugeName.Record()), RES_FAIL);
+}
+
+// Damage ends the entry table where it begins: what stands before it is found, nothing after
+// it, and the log says where and why.
+TEST(PackerFile, DamageEndsTheTableAndIsLogged)
+{
+    struct Case {
+        const char* what;
+        std::string tail;
+        const char* logged;  // null: no damage
+    };
+    const std::string sound = TwoEntryPak();
+    const Case cases[] = {
+        {"zeros appended", std::string(1 << 16, '\0'), "(a run of empty entries)"},
+        {"a few empty entries", std::string(15 * kPakEntryHeaderBytes, '\0') + PakEntryBytes("next", "n"), nullptr},
+        {"a header cut short", std::string(5, '\x01'), "(an entry runs past the end of the file)"},
+        {"data past the end", PakEntryBytes(1000, 4, "next", "n"), "(an entry runs past the end of the file)"},
+        {"a name past the end", PakEntryBytes(1, 0xFFFFFFF0u, "next", "n"), "(an entry runs past the end of the file)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::u16string log = dir.WideFile("App.log");
+        PakTestFile pak(sound + c.tail, 0, log.c_str());
+        ASSERT_EQ(FindPackerEntry(u"readme.txt", pak.Record()), RES_OK) << c.what;
+        EXPECT_EQ(pak.ReadHere(5), "hello") << c.what;
+        EXPECT_EQ(FindPackerEntry(u"next", pak.Record()) == RES_OK, c.logged == nullptr) << c.what;
+        const std::string written = TempDir::Read(dir.File("App.log"));
+        if (!c.logged) {
+            EXPECT_EQ(written, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(written.find("is damaged at byte " + std::to_string(sound.size()) + " " + c.logged), std::string::npos)
+            << c.what << ": " << written;
+    }
+}
+
+// A pak in memory that counts the bytes read from it.
+struct CountedPak {
+    std::string bytes;
+    size_t position = 0;
+    size_t read = 0;
+
+    static ssize_t Read(void* cookie, char* buffer, size_t size)
+    {
+        auto* pak = static_cast<CountedPak*>(cookie);
+        const size_t count = std::min(size, pak->bytes.size() - std::min(pak->position, pak->bytes.size()));
+        memcpy(buffer, pak->bytes.data() + pak->position, count);
+        pak->position += count;
+        pak->read += count;
+        return static_cast<ssize_t>(count);
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence)
+    {
+        auto* pak = static_cast<CountedPak*>(cookie);
+        const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(pak->position)
+                                                                          : static_cast<off64_t>(pak->bytes.size());
+        pak->position = static_cast<size_t>(base + *offset);
+        *offset = static_cast<off64_t>(pak->position);
+        return 0;
+    }
+};
+
+// The table is read once, and stops at the zeros after the chain: a name the pak lacks costs no
+// read, however large the file.
+TEST(PackerFile, LookupsReadTheChainOnce)
+{
+    CountedPak counted{TwoEntryPak() + std::string(1 << 22, '\0')};
+    CPackerFile pak{};
+    pak.file = fopencookie(&counted, "rb", cookie_io_functions_t{CountedPak::Read, nullptr, CountedPak::Seek, nullptr});
+    ASSERT_NE(pak.file, nullptr);
+    ASSERT_EQ(FindPackerEntry(u"readme.txt", &pak), RES_OK);
+    const size_t table = counted.read;
+    EXPECT_LT(table, size_t{1} << 20) << "the walk stops at the run of empty entries";
+    for (const char16_t* absent : {u"strings/_strings.fr.utf8.ucs2.raw", u"missing.txt", u"Data/Room.PNG.bak"})
+        EXPECT_EQ(FindPackerEntry(absent, &pak), RES_FAIL);
+    EXPECT_EQ(counted.read, table);
+    ASSERT_EQ(FindPackerEntry(u"data/room.png", &pak), RES_OK);
+    char data[3];
+    ASSERT_EQ(fread(data, 1, sizeof data, pak.file), sizeof data);
+    EXPECT_EQ(std::string(data, sizeof data), "png");
+    ClosePackerFile(&pak);
 }
 
 TEST(PackerFile, OverlongStoredNameIsSkippedBySize)
