@@ -78,6 +78,8 @@ public:
                 uint16_t reserved1, uint16_t reserved2) override;
     // Saves the options and, while a game runs, its profile; then CWorld::Release.
     Result Release() override;
+    // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
+    Result FinishLoad() override;
     // Activation, cursor, Alt+Enter, the developer keys and the pointer (scaled into the virtual
     // screen, recorded, then the reactions); every other message is recorded. RES_OK, so that
     // the default window procedure follows (Alt+F4, WM_CLOSE); RES_FAIL for a failed device step
@@ -151,8 +153,8 @@ public:
 
     // ---- String tables, languages, credits and legal texts ----
     // Marks the languages whose main and commons files both open (from the external pak when
-    // open, else the main pak); leaves no error detail.
-    void ScanLanguages();
+    // open, else the main pak); leaves no error detail. RES_OK.
+    Result ScanLanguages();
     // Keeps the chosen language when available, else takes the system language, else the first
     // available one; loads it, raises the language event, then OnSymbols and OnIndivisibleChars.
     // RES_FAIL after the failing step's log line.
@@ -434,6 +436,7 @@ protected:
     CGameData m_GameData;
     float m_fSpeedFactor = 1.0f;
     uint32_t m_nState = kInitialState;
+    bool m_bRestPending = false;  // the first frame's loading steps ran, the others not yet
     uint32_t m_nPreviousState = 0;
     uint32_t m_nPendingState = 0;
     uint8_t m_bIgnoreMouse = 0;
@@ -500,8 +503,17 @@ protected:
 
 private:
     enum class OptionsRead { Foreign, Cut, Whole };
+    using LoadStep = Result (CVadadiDazidevWorld::*)();
     // Steps of Load after the engine's; each logs its own failure line.
     Result LoadGame();
+    template <size_t Count>
+    Result RunLoadSteps(const LoadStep (&steps)[Count]);
+    Result LogDriverVersion();
+    Result PrepareGame();
+    Result ShowMainPage();
+    Result ReadProfiles();
+    Result TickFrameTimer();
+    Result ShowCursorAndTick();
     Result OpenConfiguration();
     Result MakeWebScoring();
     Result MakeMainFont();

@@ -22,6 +22,7 @@
 #include "game/widgets/Toolbar.h"
 #include "game/widgets/TouchScreen.h"
 #include "modules/AudioEngine.h"
+#include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32Window.h"
 
 // The world's loading in its steps and its release.
@@ -85,38 +86,100 @@ Result CVadadiDazidevWorld::Load(WindowHandle window, uint16_t width, uint16_t h
     }
     IgnoreResult(RaiseHostEvent(kHostEventLoadBegin));
     result = LoadGame();
-    IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
+    if (Failed(result) || !m_bRestOfLoadLeft)
+        IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
     return result;
 }
 
+// The game's loading in the order of its steps: those of the first frame (the first logo on its
+// background), then the rest, at once unless the rest is left for later.
 Result CVadadiDazidevWorld::LoadGame()
+{
+    static constexpr LoadStep kFirstFrameSteps[] = {
+        &CVadadiDazidevWorld::LogDriverVersion, &CVadadiDazidevWorld::ReadConfiguration,
+        &CVadadiDazidevWorld::MakeWebScoring,   &CVadadiDazidevWorld::MakeMainFont,
+        &CVadadiDazidevWorld::ScanLanguages,    &CVadadiDazidevWorld::ChooseLanguage,
+        &CVadadiDazidevWorld::MakeMusicManager, &CVadadiDazidevWorld::MakeWidgets,
+        &CVadadiDazidevWorld::MakeStars,        &CVadadiDazidevWorld::MakeBackground,
+        &CVadadiDazidevWorld::TickFrameTimer};
+    if (Failed(RunLoadSteps(kFirstFrameSteps)))
+        return RES_FAIL;
+    m_bRestPending = true;
+    return m_bRestOfLoadLeft ? RES_OK : FinishLoad();
+}
+
+Result CVadadiDazidevWorld::FinishLoad()
+{
+    static constexpr LoadStep kRestSteps[] = {
+        &CVadadiDazidevWorld::MakeScreenshot,   &CVadadiDazidevWorld::MakeInputWidgets,
+        &CVadadiDazidevWorld::MakeLayeredMenus, &CVadadiDazidevWorld::MakeMenuDialog,
+        &CVadadiDazidevWorld::MakePopups,       &CVadadiDazidevWorld::PrepareGame,
+        &CVadadiDazidevWorld::ShowMainPage,     &CVadadiDazidevWorld::ReadProfiles,
+        &CVadadiDazidevWorld::ShowCursorAndTick};
+    if (!m_bRestPending)
+        return RES_OK;
+    m_bRestPending = false;
+    const Result result = RunLoadSteps(kRestSteps);
+    if (m_bRestOfLoadLeft)
+        IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
+    return result;
+}
+
+// The steps in order until one fails; the end of the session stops them (the shutdown that
+// follows saves what was read).
+template <size_t Count>
+Result CVadadiDazidevWorld::RunLoadSteps(const LoadStep (&steps)[Count])
+{
+    for (LoadStep step : steps) {
+        if (IsSessionEndRequested() || Failed((this->*step)()))
+            return RES_FAIL;
+    }
+    return RES_OK;
+}
+
+Result CVadadiDazidevWorld::LogDriverVersion()
 {
     const char* version = m_p3DEngine ? m_p3DEngine->GetDriverVersion() : nullptr;
     LogPrintf(m_pData->logPath, 1, u"# OpenGL implementation (v %S)\n", version ? version : "(null)");
     m_pData->dataRootPrefixLength = 0;
-    if (Failed(ReadConfiguration()))
-        return RES_FAIL;
-    if (Failed(MakeWebScoring()) || Failed(MakeMainFont()))
-        return RES_FAIL;
-    ScanLanguages();
-    if (Failed(ChooseLanguage()) || Failed(MakeMusicManager()) || Failed(MakeWidgets()) || Failed(MakeStars()) ||
-        Failed(MakeBackground()) || Failed(MakeScreenshot()) || Failed(MakeInputWidgets()) ||
-        Failed(MakeLayeredMenus()) || Failed(MakeMenuDialog()) || Failed(MakePopups()))
-        return RES_FAIL;
-    if (Failed(OnPrepareGame())) {
-        LogLine(u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
-        return RES_FAIL;
-    }
+    return RES_OK;
+}
+
+Result CVadadiDazidevWorld::PrepareGame()
+{
+    if (Succeeded(OnPrepareGame()))
+        return RES_OK;
+    LogLine(u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
+    return RES_FAIL;
+}
+
+Result CVadadiDazidevWorld::ShowMainPage()
+{
     ShowMenuPage(kPageMain);
     ReadLevelTimeAttackKeys();
-    if (Failed(LoadProfiles())) {
-        LogLine(u"# CVadadiDazidevWorld::Load failed! out of memory\n");
-        return RES_FAIL;
-    }
-    ShowCursor(TRUE);
+    return RES_OK;
+}
+
+Result CVadadiDazidevWorld::ReadProfiles()
+{
+    if (Succeeded(LoadProfiles()))
+        return RES_OK;
+    LogLine(u"# CVadadiDazidevWorld::Load failed! out of memory\n");
+    return RES_FAIL;
+}
+
+// The next frame's factor is measured from here.
+Result CVadadiDazidevWorld::TickFrameTimer()
+{
     if (m_pTimerFactor)
         IgnoreResult(m_pTimerFactor->Tick());
     return RES_OK;
+}
+
+Result CVadadiDazidevWorld::ShowCursorAndTick()
+{
+    ShowCursor(TRUE);
+    return TickFrameTimer();
 }
 
 Result CVadadiDazidevWorld::ReadConfiguration()

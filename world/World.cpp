@@ -415,6 +415,11 @@ Result CWorld::LoadOptions(uint32_t)
     return RES_FAIL;
 }
 
+Result CWorld::FinishLoad()
+{
+    return RES_OK;
+}
+
 void CWorld::SetHostEventCallback(HostEventCallback callback)
 {
     m_pfnHostEvent = callback;

@@ -235,7 +235,7 @@ TEST_F(WorldParametersTest, OpensTheMainPak)
     EXPECT_EQ(m_data->pak.foundSize, 5u);
 }
 
-TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndWritesNoLog)
+TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndIsLogged)
 {
     std::u16string log = m_dir.WideFile("App.log");
     std::u16string missing = m_dir.WideFile("Data_full_Win32/App_full_Win32.pak");
@@ -244,7 +244,7 @@ TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndWritesNoLog)
     EXPECT_EQ(m_data->lastError, RES_PAK_NOT_OPENED);
     EXPECT_EQ(std::u16string(m_data->errorDetail), u"Missing file: " + missing);
     EXPECT_EQ(m_data->pak.file, nullptr);
-    EXPECT_FALSE(FileExists(log.c_str()));
+    EXPECT_EQ(TempDir::Read(Utf16ToUtf8(log)), "# CWorld::SetParameters failed! (\"" + Utf16ToUtf8(missing) + "\")\n");
     EXPECT_EQ(FindPackerEntry(u"readme", &m_data->pak), RES_FAIL);
 }
 
