@@ -440,6 +440,7 @@ int CProgram::Run()
         return Fail(false, false);
     if (Failed(OpenMainPak()))
         return Fail(true, false);
+    m_world->LoadAhead();
     RegisterModules();
     FillSettings();
     if (m_settings.ask && Failed(SelectPlatform(&m_settings, m_engineParams.get(), m_world.get()))) {

@@ -11,18 +11,23 @@ void ScramblePakName(uint8_t* bytes, size_t count)
         bytes[i] ^= static_cast<uint8_t>(kPakNameKey >> (8 * (i % 4)));
 }
 
-Result FindPackerEntry(const char16_t* name, CPackerFile* pak)
+const CPakTable::Entry* FindPackerTableEntry(const char16_t* name, CPackerFile* pak)
 {
     if (!pak || !pak->file || !name || !*name)
-        return RES_FAIL;
+        return nullptr;
     const size_t wantedLength = WStrLen(name);
     if (wantedLength > kPakMaxWantedName)
-        return RES_FAIL;
+        return nullptr;
     char wanted[kPakMaxWantedName + 1];
     NarrowString(name, wanted, sizeof wanted);
     if (!pak->table || pak->table->File() != pak->file)
         pak->table = CPakTable::Read(pak->file, pak->startOffset);
-    const CPakTable::Entry* entry = pak->table ? pak->table->Find(wanted, wantedLength) : nullptr;
+    return pak->table ? pak->table->Find(wanted, wantedLength) : nullptr;
+}
+
+Result FindPackerEntry(const char16_t* name, CPackerFile* pak)
+{
+    const CPakTable::Entry* entry = FindPackerTableEntry(name, pak);
     if (!entry || fseeko(pak->file, static_cast<off_t>(entry->dataOffset), SEEK_SET) != 0)
         return RES_FAIL;
     pak->foundSize = entry->size;

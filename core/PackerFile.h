@@ -48,6 +48,8 @@ void ScramblePakName(uint8_t* bytes, size_t count);
 // the entry's data. RES_FAIL when no pak is open, the name is empty or too long, or no entry
 // matches (entries after damage to the chain are not in the table).
 Result FindPackerEntry(const char16_t* name, CPackerFile* pak);
+// The entry FindPackerEntry finds, without moving the file or setting the found entry; null when none.
+const CPakTable::Entry* FindPackerTableEntry(const char16_t* name, CPackerFile* pak);
 
 // Opens path for binary reading into the record, closing any archive it held, and reads its entry
 // table; damage to the chain is logged to logPath. The path and start offset are stored even when

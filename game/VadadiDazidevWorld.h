@@ -6,6 +6,7 @@
 #include "core/FileSave.h"
 #include "core/Stream.h"
 #include "engine3d/ObjectTypes.h"
+#include "engine3d/PicturesAhead.h"
 #include "game/CreditTexts.h"
 #include "game/GameData.h"
 #include "game/GameLevel.h"
@@ -78,6 +79,9 @@ public:
                 uint16_t reserved1, uint16_t reserved2) override;
     // Saves the options and, while a game runs, its profile; then CWorld::Release.
     Result Release() override;
+    // Decodes ahead, before the window exists, the pictures the first frame's loading takes from
+    // the main pak.
+    void LoadAhead() override;
     // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
     Result FinishLoad() override;
     // Activation, cursor, Alt+Enter, the developer keys and the pointer (scaled into the virtual
@@ -437,6 +441,7 @@ protected:
     float m_fSpeedFactor = 1.0f;
     uint32_t m_nState = kInitialState;
     bool m_bRestPending = false;  // the first frame's loading steps ran, the others not yet
+    CPicturesAhead m_PicturesAhead;
     uint32_t m_nPreviousState = 0;
     uint32_t m_nPendingState = 0;
     uint8_t m_bIgnoreMouse = 0;
@@ -508,6 +513,9 @@ private:
     Result LoadGame();
     template <size_t Count>
     Result RunLoadSteps(const LoadStep (&steps)[Count]);
+    void StartFontPagesAhead();
+    void StartFirstLogoAhead();
+    void DropPicturesAhead();
     Result LogDriverVersion();
     Result PrepareGame();
     Result ShowMainPage();

@@ -8,6 +8,7 @@
 #include "core/PlatformTable.h"
 #include "engine3d/Engine.h"
 #include "engine3d/Font.h"
+#include "game/CharsetRemap.h"
 #include "game/ComponentSteps.h"
 #include "game/GameTimer.h"
 #include "game/GameTooltip.h"
@@ -38,6 +39,28 @@ constexpr uint32_t kPlatformEmbedded = 1;
 constexpr uint32_t kPopupCount = 3;
 
 const char16_t* const kPopupNames[kPopupCount] = {u"CPopupText waiting", u"CPopupText ingame", u"CPopupText tuto"};
+
+// The pictures of the first frame's loading steps that the game settings name, with the keys and
+// defaults of the components that load them (the toolbar, the hint, the stars, the background);
+// the main font's pages and the first logo are added to them.
+struct CSettingsPicture {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* defaultName;
+};
+// A font of more pages has the others decoded by its loader.
+constexpr uint32_t kFontPagesAhead = 16;
+const CSettingsPicture kFirstFramePictures[] = {
+    {u"TOOLBAR", u"TOOLBAR_TEXTURE_FILE_NAME", u"toolbar.png"},
+    {u"MENUBAR", u"MENUBAR_TEXTURE_FILE_NAME", u"menubar.png"},
+    {u"MENUBAR", u"BUTTONS_MENU_TEXTURE_FILE_NAME", u"buttons.ingame.png"},
+    {u"HINT", u"TIMER_TEXTURE_FILE_NAME", u"timer.png"},
+    {u"HINT", u"HINT_TEXTURE_FILE_NAME", u"hint.png"},
+    {u"STARS", u"STARS_TEXTURE_FILE_NAME", u"stars.png"},
+    {u"LOADING", u"LOADING_SMALL_TEXTURE_FILE_NAME", u"loading_lower_right.png"},
+    {u"LOADING", u"LOADING_BIG_TEXTURE_FILE_NAME", u"loading_centered.png"},
+    {u"LOADING", u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png"},
+};
 
 // The kind of a platform row: desktop, embedded, or none of them.
 uint32_t PlatformKind(uint32_t platform)
@@ -108,6 +131,56 @@ Result CVadadiDazidevWorld::LoadGame()
     return m_bRestOfLoadLeft ? RES_OK : FinishLoad();
 }
 
+void CVadadiDazidevWorld::LoadAhead()
+{
+    if (!m_pData || !m_pData->pak.file)
+        return;
+    ReadFontType(GameParams());
+    if (m_GameData.m_nLoadFontType == kFontTypeCharset)
+        StartFontPagesAhead();
+    char16_t name[kMaxPathUnits];
+    for (const CSettingsPicture& picture : kFirstFramePictures) {
+        IgnoreResult(GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
+        m_PicturesAhead.Start(m_pData->pak, name);
+    }
+    StartFirstLogoAhead();
+    m_pData->picturesAhead = &m_PicturesAhead;
+}
+
+// The charset font's pages while the main pak holds them (the loader decodes any further ones).
+void CVadadiDazidevWorld::StartFontPagesAhead()
+{
+    char16_t format[kMaxPathUnits];
+    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
+                                        kMaxPathUnits));
+    char16_t name[kMaxPathUnits] = {};
+    char16_t previous[kMaxPathUnits] = {};
+    for (uint32_t page = 0; page < kFontPagesAhead; ++page) {
+        WFormat(name, kMaxPathUnits, format, page);
+        if (WStrCmp(name, previous) == 0 || !FindPackerTableEntry(name, &m_pData->pak))
+            return;
+        m_PicturesAhead.Start(m_pData->pak, name);
+        WStrCopy(previous, kMaxPathUnits, name);
+    }
+}
+
+// The picture of the first logo named in the settings, as the background shows it.
+void CVadadiDazidevWorld::StartFirstLogoAhead()
+{
+    char16_t key[kMaxPathUnits];
+    char16_t name[kMaxPathUnits];
+    for (uint32_t logo = 0; logo < kLogoCount; ++logo) {
+        WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%03u_%s", logo + 1, PlatformKey(m_GameData.m_nPlatform));
+        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        if (!name[0])
+            continue;
+        WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%s", name);
+        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        m_PicturesAhead.Start(m_pData->pak, name);
+        return;
+    }
+}
+
 Result CVadadiDazidevWorld::FinishLoad()
 {
     static constexpr LoadStep kRestSteps[] = {
@@ -119,6 +192,7 @@ Result CVadadiDazidevWorld::FinishLoad()
     if (!m_bRestPending)
         return RES_OK;
     m_bRestPending = false;
+    DropPicturesAhead();
     const Result result = RunLoadSteps(kRestSteps);
     if (m_bRestOfLoadLeft)
         IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
@@ -135,6 +209,14 @@ Result CVadadiDazidevWorld::RunLoadSteps(const LoadStep (&steps)[Count])
             return RES_FAIL;
     }
     return RES_OK;
+}
+
+// What was decoded ahead and not taken is not kept.
+void CVadadiDazidevWorld::DropPicturesAhead()
+{
+    m_PicturesAhead.Clear();
+    if (m_pData)
+        m_pData->picturesAhead = nullptr;
 }
 
 Result CVadadiDazidevWorld::LogDriverVersion()
@@ -318,6 +400,7 @@ Result CVadadiDazidevWorld::ReadComponentFile(ComponentKind kind, CBaseObject* c
 
 Result CVadadiDazidevWorld::Release()
 {
+    DropPicturesAhead();
     IgnoreResult(SaveOptions());
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;

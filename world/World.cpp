@@ -415,6 +415,8 @@ Result CWorld::LoadOptions(uint32_t)
     return RES_FAIL;
 }
 
+void CWorld::LoadAhead() {}
+
 Result CWorld::FinishLoad()
 {
     return RES_OK;
