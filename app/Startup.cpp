@@ -440,7 +440,6 @@ int CProgram::Run()
         return Fail(false, false);
     if (Failed(OpenMainPak()))
         return Fail(true, false);
-    m_world->LoadAhead();
     RegisterModules();
     FillSettings();
     if (m_settings.ask && Failed(SelectPlatform(&m_settings, m_engineParams.get(), m_world.get()))) {
@@ -455,7 +454,10 @@ int CProgram::Run()
         return Fail(false, true);
     if (Failed(CreateWindow()))
         return Fail(true, true);
-    // The first frame is shown as soon as what it shows is loaded; the rest loads after it.
+    // The first frame is shown as soon as what it shows is loaded; the rest loads after it. The
+    // decoding threads start once the window is made: making it may fork (a session bus), which
+    // no other thread may then be in the middle of.
+    m_world->LoadAhead();
     m_world->LeaveRestOfLoad();
     if (IsSessionEndRequested() || Failed(LoadWorld()))
         return FailLoading();

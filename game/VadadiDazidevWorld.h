@@ -79,8 +79,7 @@ public:
                 uint16_t reserved1, uint16_t reserved2) override;
     // Saves the options and, while a game runs, its profile; then CWorld::Release.
     Result Release() override;
-    // Decodes ahead, before the window exists, the pictures the first frame's loading takes from
-    // the main pak.
+    // Decodes ahead, beside Load, the pictures the first frame's loading takes from the main pak.
     void LoadAhead() override;
     // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
     Result FinishLoad() override;
@@ -509,6 +508,9 @@ protected:
 private:
     enum class OptionsRead { Foreign, Cut, Whole };
     using LoadStep = Result (CVadadiDazidevWorld::*)();
+    Result LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
+                            uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
+                            const char16_t* dataFolder, uint16_t reserved1, uint16_t reserved2);
     // Steps of Load after the engine's; each logs its own failure line.
     Result LoadGame();
     template <size_t Count>
@@ -520,6 +522,7 @@ private:
     Result PrepareGame();
     Result ShowMainPage();
     Result ReadProfiles();
+    Result LoggedStep(Result result, const char16_t* failureLine);
     Result TickFrameTimer();
     Result ShowCursorAndTick();
     Result OpenConfiguration();

@@ -79,6 +79,19 @@ Result CVadadiDazidevWorld::Load(WindowHandle window, uint16_t width, uint16_t h
                                  uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
                                  const char16_t* dataFolder, uint16_t reserved1, uint16_t reserved2)
 {
+    const Result result = LoadWorldAndGame(window, width, height, colorDepth, fullscreen, resizable, vSync, orientation,
+                                           dataFolder, reserved1, reserved2);
+    // A failed load leaves no decoding thread behind: what follows (the error box) may fork.
+    if (Failed(result))
+        DropPicturesAhead();
+    return result;
+}
+
+Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height,
+                                             uint8_t colorDepth, uint8_t fullscreen, uint8_t resizable,
+                                             uint8_t vSync, uint32_t orientation, const char16_t* dataFolder,
+                                             uint16_t reserved1, uint16_t reserved2)
+{
     // Another copy of the game plays from the same save folder: this one ends, touching nothing.
     if (m_SaveFolder.IsTakenByAnother()) {
         WStrCopy(m_pData->errorDetail, kMaxPathUnits, u"Another copy of the game is using the save folder");
@@ -229,10 +242,7 @@ Result CVadadiDazidevWorld::LogDriverVersion()
 
 Result CVadadiDazidevWorld::PrepareGame()
 {
-    if (Succeeded(OnPrepareGame()))
-        return RES_OK;
-    LogLine(u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
-    return RES_FAIL;
+    return LoggedStep(OnPrepareGame(), u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
 }
 
 Result CVadadiDazidevWorld::ShowMainPage()
@@ -244,10 +254,15 @@ Result CVadadiDazidevWorld::ShowMainPage()
 
 Result CVadadiDazidevWorld::ReadProfiles()
 {
-    if (Succeeded(LoadProfiles()))
-        return RES_OK;
-    LogLine(u"# CVadadiDazidevWorld::Load failed! out of memory\n");
-    return RES_FAIL;
+    return LoggedStep(LoadProfiles(), u"# CVadadiDazidevWorld::Load failed! out of memory\n");
+}
+
+// A step's result; its failure line is logged when it failed.
+Result CVadadiDazidevWorld::LoggedStep(Result result, const char16_t* failureLine)
+{
+    if (Failed(result))
+        LogLine(failureLine);
+    return Failed(result) ? RES_FAIL : RES_OK;
 }
 
 // The next frame's factor is measured from here.

@@ -77,7 +77,7 @@ public:
     // into the data block); language is the game's language to force, or its "none" value.
     // RES_OK when read; here there are none: RES_FAIL.
     virtual Result LoadOptions(uint32_t language);
-    // Starts what loading can do before the window exists (pictures decoded ahead); here nothing.
+    // Starts what loading can do ahead of Load, beside it (pictures decoded ahead); here nothing.
     virtual void LoadAhead();
     // Loading in two halves: after LeaveRestOfLoad, Load stops once what the first frame shows is
     // loaded, and FinishLoad, called once that frame is shown, loads the rest (fails as Load fails).
