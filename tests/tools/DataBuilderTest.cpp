@@ -1,8 +1,11 @@
 #include "tools/vddata/DataBuilder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "base/WideString.h"
 #include "game/Construction.h"
@@ -385,6 +388,33 @@ TEST_F(DataBuilderTest, ASourceByNamesBuildsTheFilesOfItsNumbers)
     const auto numbers = PakEntries(m_dir.File("numbers/VadadiDazidev_full_Win32.pak"));
     ASSERT_EQ(numbers.count("_raw.full.Win32/_level_3.raw"), 1u);
     EXPECT_EQ(PakEntries(m_dir.File("names/VadadiDazidev_full_Win32.pak")), numbers);
+}
+
+// Every key the readers ask for is listed in the sources' reference, and every key listed there
+// is asked for.
+TEST_F(DataBuilderTest, TheReferenceListsTheKeysTheReadersAsk)
+{
+    const char* sourceDir = std::getenv("VD_SOURCE_DIR");
+    if (!sourceDir)
+        GTEST_SKIP() << "run through ctest";
+    CSourceErrors errors;
+    for (const char* construction : {kConstruction, kTypedLevels, kNamedLevels}) {
+        Source("construction.yaml", construction);
+        CGameSource source;
+        ASSERT_TRUE(ReadGameSource(m_src, &source, errors)) << errors.Text();
+    }
+    std::set<std::string> listed;
+    std::ifstream reference(std::string(sourceDir) + "/data/README.md");
+    for (std::string line; std::getline(reference, line);) {
+        if (line.rfind("| `", 0) == 0)
+            listed.insert(line.substr(3, line.find('`', 3) - 3));
+    }
+    const std::set<std::string>& asked = errors.KeysAsked();
+    std::vector<std::string> unlisted, unread;
+    std::set_difference(asked.begin(), asked.end(), listed.begin(), listed.end(), std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), asked.begin(), asked.end(), std::back_inserter(unread));
+    EXPECT_EQ(unlisted, std::vector<std::string>()) << "read, but not in data/README.md";
+    EXPECT_EQ(unread, std::vector<std::string>()) << "in data/README.md, but never read";
 }
 
 TEST_F(DataBuilderTest, ASourceErrorNamesFileAndLineAndWritesNothing)

@@ -132,7 +132,8 @@ bool CDataBuild::AddSounds()
            m_errors.Fail(kSoundNamesFile, m_main.LastError());
 }
 
-// Every file below folder that is no source, no string text and no disk file, under its path.
+// Every file below folder that is no source (nor its notes), no string text and no disk file, under
+// its path.
 bool CDataBuild::AddFiles(const std::string& folder, CPakWriter& pak, const std::set<std::string>& taken)
 {
     const std::string diskPrefix = std::string(kDiskFolder) + "/";
@@ -141,7 +142,7 @@ bool CDataBuild::AddFiles(const std::string& folder, CPakWriter& pak, const std:
         const std::string name = it->path().lexically_relative(folder).generic_string();
         std::error_code ignored;
         const fs::path extension = it->path().extension();
-        if (!it->is_regular_file(ignored) || taken.count(name) || extension == ".yaml" ||
+        if (!it->is_regular_file(ignored) || taken.count(name) || extension == ".yaml" || extension == ".md" ||
             name.compare(0, diskPrefix.size(), diskPrefix) == 0)
             continue;
         if (Failed(pak.AddFile(name, it->path().string())))
