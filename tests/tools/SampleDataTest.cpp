@@ -55,9 +55,10 @@ TEST(SampleData, BuildPacksEveryPlainDataFileUnchangedBesideTheRawFiles)
     std::filesystem::path data = Env("VD_SOURCE_DIR") + "/data";
     for (const auto& file : std::filesystem::recursive_directory_iterator(data)) {
         std::string name = file.path().lexically_relative(data).generic_string();
-        // Sources, string texts, meshes (packed under their raw names) and the files beside the
-        // pak are not packed as they are.
-        if (!file.is_regular_file() || file.path().extension() == ".yaml" || name.rfind("strings/", 0) == 0 ||
+        // Sources and their notes, string texts, meshes (packed under their raw names) and the
+        // files beside the pak are not packed as they are.
+        if (!file.is_regular_file() || file.path().extension() == ".yaml" || file.path().extension() == ".md" ||
+            name.rfind("strings/", 0) == 0 ||
             name.rfind("disk/", 0) == 0 || name.rfind("meshes/", 0) == 0)
             continue;
         auto entry = find(name);
