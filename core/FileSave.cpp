@@ -72,6 +72,8 @@ void SyncFolder(const std::string& folder)
 
 constexpr char kDamagedSuffix[] = ".damaged";
 constexpr int kDamagedNames = 9;  // ".damaged", then ".damaged.2" to ".damaged.9"
+constexpr char kSaveSuffix[] = ".sav.";
+constexpr size_t kTemporaryUnits = 6;  // the XXXXXX of mkstemp
 
 // Whether a damaged copy may go to path: 0 when nothing stands there, 1 when an earlier copy does
 // (a regular file of this user that no other name links), -1 for anything else, left alone.
@@ -82,8 +84,6 @@ int CopyPlace(const std::string& path)
         return errno == ENOENT ? 0 : -1;
     return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == geteuid() ? 1 : -1;
 }
-constexpr char kSaveSuffix[] = ".sav.";
-constexpr size_t kTemporaryUnits = 6;  // the XXXXXX of mkstemp
 
 bool IsTemporaryLetter(char c)
 {
