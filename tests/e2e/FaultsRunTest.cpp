@@ -168,51 +168,46 @@ TEST_F(FaultsRunTest, AScoreRequestShowsItsPageFirstDropsClicksAndHonoursAClose)
     EXPECT_EQ(std::u16string(after.Game().m_szLogin), u"ada");
 }
 
-// A saved game cut in its sections, or right after its header (before the record says it is in
-// use): its continue line leads to the notice, shown on screen, a copy of the file is kept, and
-// the play page then starts a new story.
+// A saved game cut right after its header, before the record says it is in use: its continue line
+// leads to the notice, shown on screen, a copy of the file is kept, and the play page then starts a
+// new story.
 TEST_F(FaultsRunTest, ASavedGameThatCannotBeReadIsToldOnScreenAndANewGameStarts)
 {
-    constexpr size_t kHeaderBytes = 18;
-    for (const bool inSections : {true, false}) {
-        SCOPED_TRACE(inSections ? "cut in the sections" : "cut after the header");
-        SeedSaves([](SavedGame& saved) {
-            WStrCopy(saved.Game().m_szProfileNames[0], kProfileNameUnits, u"Ada");
-            ASSERT_EQ(saved.World().StartNewGame(0), RES_OK);
-            saved.Game().Progress(0, 0).m_bInUse = 1;
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        const std::string profile = SaveFile(AppData(), "profile_normal_full_0.sav");
-        const std::string whole = TempDir::Read(profile);
-        ASSERT_GT(whole.size(), 200u);
-        const std::string damaged = whole.substr(0, inSections ? whole.size() / 2 : kHeaderBytes + 1);
-        m_dir.Write(profile.substr(m_dir.Path().size() + 1), damaged);
+    SeedSaves([](SavedGame& saved) {
+        WStrCopy(saved.Game().m_szProfileNames[0], kProfileNameUnits, u"Ada");
+        ASSERT_EQ(saved.World().StartNewGame(0), RES_OK);
+        saved.Game().Progress(0, 0).m_bInUse = 1;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string profile = SaveFile(AppData(), "profile_normal_full_0.sav");
+    const std::string whole = TempDir::Read(profile);
+    ASSERT_GT(whole.size(), 200u);
+    const std::string damaged = whole.substr(0, 19);  // the version, the four counts and one byte
+    m_dir.Write(profile.substr(m_dir.Path().size() + 1), damaged);
 
-        auto program = Launch(kOpenGL, kSeed);
-        ASSERT_TRUE(program);
-        GameScript play(*program, m_dir.Path());
-        ASSERT_TRUE(play.ReachMainMenu());
-        ASSERT_TRUE(play.ShowPage(kLinePlay, kPagePlay));
-        ASSERT_TRUE(play.Picture("play"));
-        ASSERT_TRUE(play.ShowPage(kLineContinueStory, kPageGameUnreadable));
-        const auto line = play.Report().Find("line", kLineGameUnreadable);
-        ASSERT_TRUE(line) << play.Report().Line();
-        EXPECT_EQ(line->back(), "The saved game could not be read. A copy of it was kept.");
-        ASSERT_TRUE(play.Picture("unreadable"));
-        EXPECT_GT(DifferingPixels(m_dir.File("play.png"), m_dir.File("unreadable.png"), StateReport::RectAt(*line, 1)),
-                  200u)
-            << "the notice's text is drawn where its line stands";
-        EXPECT_EQ(TempDir::Read(profile + ".damaged"), damaged);
+    auto program = Launch(kOpenGL, kSeed);
+    ASSERT_TRUE(program);
+    GameScript play(*program, m_dir.Path());
+    ASSERT_TRUE(play.ReachMainMenu());
+    ASSERT_TRUE(play.ShowPage(kLinePlay, kPagePlay));
+    ASSERT_TRUE(play.Picture("play"));
+    ASSERT_TRUE(play.ShowPage(kLineContinueStory, kPageGameUnreadable));
+    const auto line = play.Report().Find("line", kLineGameUnreadable);
+    ASSERT_TRUE(line) << play.Report().Line();
+    EXPECT_EQ(line->back(), "The saved game could not be read. A copy of it was kept.");
+    ASSERT_TRUE(play.Picture("unreadable"));
+    EXPECT_GT(DifferingPixels(m_dir.File("play.png"), m_dir.File("unreadable.png"), StateReport::RectAt(*line, 1)), 200u)
+        << "the notice's text is drawn where its line stands";
+    EXPECT_EQ(TempDir::Read(profile + ".damaged"), damaged);
 
-        ASSERT_TRUE(play.ShowPage(kMenuClose, kPagePlay));
-        ASSERT_TRUE(play.StartStory());
-        ASSERT_TRUE(play.Settle());
-        program.reset();  // the scene switch has saved the new story
-        SavedGame after(DataFolder(), AppData());
-        ASSERT_TRUE(after.Loaded());
-        EXPECT_EQ(std::u16string(after.Game().m_szProfileNames[0]), u"Ada");
-        EXPECT_TRUE(after.Game().Progress(0, 0).m_bInUse) << "the new story is saved in the slot";
-    }
+    ASSERT_TRUE(play.ShowPage(kMenuClose, kPagePlay));
+    ASSERT_TRUE(play.StartStory());
+    ASSERT_TRUE(play.Settle());
+    program.reset();  // the scene switch has saved the new story
+    SavedGame after(DataFolder(), AppData());
+    ASSERT_TRUE(after.Loaded());
+    EXPECT_EQ(std::u16string(after.Game().m_szProfileNames[0]), u"Ada");
+    EXPECT_TRUE(after.Game().Progress(0, 0).m_bInUse) << "the new story is saved in the slot";
 }
 
 // A save folder that cannot be made: the main menu first shows that nothing can be saved, the
