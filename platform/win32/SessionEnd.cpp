@@ -46,6 +46,11 @@ CSessionEnd GetSessionEnd()
     return g_end;
 }
 
+bool IsSessionEndRequested()
+{
+    return g_signal != 0 || g_end.cause != SessionEndCause::Running;
+}
+
 void EndSession(SessionEndCause cause)
 {
     if (g_end.cause != SessionEndCause::Running || cause == SessionEndCause::Running)

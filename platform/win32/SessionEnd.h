@@ -18,6 +18,9 @@ void CatchSessionEndSignals();
 
 // The first cause that ended the session; SessionEndCause::Running while it goes on.
 CSessionEnd GetSessionEnd();
+// Whether the session ended or a signal asked it to end, delivered or not: work that waits on
+// something outside (a request) gives up then.
+bool IsSessionEndRequested();
 
 // For the platform layer's event pump: ends the session for the cause (the first cause counts),
 // and delivers an end that a signal asked for.
