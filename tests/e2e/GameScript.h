@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ private:
     Step PictureOnSettling(const std::string& name);
     Step Until(const std::function<bool(const StateReport&)>& done, int maxSteps, const std::string& what);
     Step Click(const std::string& key, long id);
-    // Clicks the active star unless one was caught; whether it clicked.
+    // Clicks the level's first active star (pictured as "<place>-star"), or spends a charged hint
+    // in a level that has shown none, so that it offers one; whether it clicked.
     bool CatchStar();
     // A line, button or edit field of the menu.
     Step ClickControl(long id);
@@ -151,6 +153,7 @@ private:
     std::string m_pictures;
     StateReport m_report;
     bool m_starCaught = false;
+    std::set<std::string> m_starLevels;  // the levels whose star was caught
     Watcher m_watcher;
     std::string m_lastLook;
     std::vector<ScriptPicture> m_pictureList;

@@ -138,12 +138,26 @@ GameScript::Step GameScript::PictureOnSettling(const std::string& name)
 
 bool GameScript::CatchStar()
 {
+    const std::string level = m_report.Value("level");
     const auto star = m_report.All("star");
-    if (m_starCaught || star.empty())
+    if (star.empty() && !m_starLevels.count(level) && m_report.Int("hints", 0) > 0 &&
+        m_report.Int("hintframe") == kChargedFrame && m_starLevels.insert(level + " hint").second) {
+        // The hint spent, once: a level offers its star when the hint button is empty.
+        return bool(Click("tool", kHintTool));
+    }
+    if (m_starLevels.count(level) || star.empty())
         return false;
+    const long hints = m_report.Int("hints", 0);
+    m_starLevels.insert(level);
     m_starCaught = m_program.Click(StateReport::RectAt(star.front(), 1, true));
-    if (m_starCaught)
+    if (m_starCaught) {
         Note("star");
+        // The catch as the player sees it: the star fading out, one hint more on the button.
+        m_program.Step();
+        m_report = m_program.State();
+        if (m_report.Int("hints", 0) != hints + 1 || !Picture((level == "hiddenobject" ? "scene" : level) + "-star"))
+            ADD_FAILURE() << "the star in " << level << " gave no hint: " << m_report.Line();
+    }
     return true;
 }
 

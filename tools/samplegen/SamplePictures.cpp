@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
-#include "tools/samplegen/Silhouettes.h"
+#include "tools/samplegen/Study.h"
 
 namespace {
 
@@ -174,26 +175,6 @@ void FramePiece(CCanvas& c, bool left, bool top, bool right, bool bottom)
         }, kGold);
 }
 
-void Room(CCanvas& c)
-{
-    c.VerticalGradient({0, 0, 1024, 540}, {120, 140, 170, 255}, {170, 180, 196, 255});
-    for (int i = 0; i < 16; ++i)
-        c.FillRect({i * 64.0f + 30, 0, i * 64.0f + 34, 540}, {150, 164, 186, 255});
-    c.VerticalGradient({0, 540, 1024, 768}, {120, 84, 52, 255}, {84, 56, 34, 255});
-    for (int i = 0; i < 8; ++i)
-        c.FillRect({0, 560.0f + i * 28, 1024, 562.0f + i * 28}, {70, 46, 28, 255});
-    c.FillRect({620, 60, 900, 260}, {90, 60, 40, 255});
-    c.VerticalGradient({634, 74, 886, 246}, {140, 200, 250, 255}, {220, 236, 250, 255});
-    c.FillRect({756, 74, 764, 246}, {90, 60, 40, 255});
-    c.FillDisc(700, 120, 24, {255, 240, 170, 255});
-    for (float shelf : {268.0f, 470.0f})
-        c.FillRect({60, shelf, 560, shelf + 14}, kWood);
-    c.FillRect({480, 500, 980, 520}, Shade(kWood, 1.1f));
-    for (float leg : {500.0f, 950.0f})
-        c.FillRect({leg, 520, leg + 16, 640}, Shade(kWood, 0.8f));
-    c.FillRect({60, 520, 240, 740}, Shade(kWood, 0.7f));
-}
-
 // Opaque everywhere: the lake's blue lies under the hills where they leave the sky.
 void Landscape(CCanvas& c)
 {
@@ -209,6 +190,46 @@ void Landscape(CCanvas& c)
         const float x = w * (0.1f + 0.15f * i), y = h * (0.62f - 0.03f * (i % 2));
         c.FillRect({x - 4, y, x + 4, y + h * 0.08f}, {90, 60, 30, 255});
         c.FillPolygon({x, y - h * 0.12f, x - w * 0.04f, y + h * 0.01f, x + w * 0.04f, y + h * 0.01f}, {30, 100, 50, 255});
+    }
+}
+
+// The game's title in capitals of gold strokes with a dark shadow, centred on (x, y).
+void Title(CCanvas& c, float x, float y)
+{
+    // Each letter's strokes as polylines in a box 0.7 wide and 1 high, a negative x ending one.
+    static const std::map<char, std::vector<float>> kLetters = {
+        {'V', {0, 0, 0.35f, 1, 0.7f, 0}},
+        {'A', {0, 1, 0.35f, 0, 0.7f, 1, -1, -1, 0.15f, 0.62f, 0.55f, 0.62f}},
+        {'D', {0, 0, 0, 1, 0.35f, 1, 0.6f, 0.85f, 0.7f, 0.5f, 0.6f, 0.15f, 0.35f, 0, 0, 0}},
+        {'I', {0.35f, 0, 0.35f, 1, -1, -1, 0.2f, 0, 0.5f, 0, -1, -1, 0.2f, 1, 0.5f, 1}},
+        {'Z', {0, 0, 0.7f, 0, 0, 1, 0.7f, 1}},
+        {'E', {0.7f, 0, 0, 0, 0, 1, 0.7f, 1, -1, -1, 0, 0.5f, 0.55f, 0.5f}},
+    };
+    const std::string title = "VADADI DAZIDEV";
+    constexpr float kHeight = 48, kAdvance = 34, kSpace = 22, kWidth = 7;
+    float width = 0;
+    for (char letter : title)
+        width += letter == ' ' ? kSpace : kAdvance;
+    for (const auto& [offset, colour] : {std::pair{3.0f, Shade(kWalnut, 0.6f)}, {0.0f, kGold}}) {
+        float left = x - width * 0.5f + (kAdvance - 0.7f * kHeight) * 0.5f + offset;
+        for (char letter : title) {
+            if (letter == ' ') {
+                left += kSpace;
+                continue;
+            }
+            const std::vector<float>& strokes = kLetters.at(letter);
+            auto at = [&](size_t i) { return std::pair{left + strokes[i] * kHeight, y - kHeight * 0.5f + offset + strokes[i + 1] * kHeight}; };
+            for (size_t i = 0; i + 3 < strokes.size(); i += 2) {
+                if (strokes[i] < 0 || strokes[i + 2] < 0)
+                    continue;
+                const auto [x0, y0] = at(i);
+                const auto [x1, y1] = at(i + 2);
+                Bar(c, x0, y0, x1, y1, kWidth, colour);
+                c.FillDisc(x0, y0, kWidth * 0.5f, colour);
+                c.FillDisc(x1, y1, kWidth * 0.5f, colour);
+            }
+            left += kAdvance;
+        }
     }
 }
 
@@ -228,8 +249,7 @@ void MenuLayer(CCanvas& c, int layer, float hue)
         break;
     default:
         c.Button({w * 0.25f, h * 0.07f, w * 0.75f, h * 0.26f}, kWood);
-        for (int i = 0; i < 5; ++i)
-            c.FillPolygon(StarPolygon(w * (0.33f + 0.085f * i), h * 0.165f, 28, 12, 5), kGold);
+        Title(c, w * 0.5f, h * 0.165f);
         break;
     }
 }
@@ -461,12 +481,21 @@ void Menubar(CCanvas& c)
     c.FillRect({w - 3, 0, w, h}, kGold);
 }
 
-// The mini-games' backdrop.
-void NightSky(CCanvas& c)
+// The sliding game's backdrop: a desk of dark planks under a green leather mat.
+void DeskBackdrop(CCanvas& c)
 {
-    c.VerticalGradient({0, 0, 1024, 768}, {60, 40, 70, 255}, {20, 16, 30, 255});
-    for (int i = 0; i < 40; ++i)
-        c.FillPolygon(StarPolygon(40.0f + (i * 397) % 960, 30.0f + (i * 211) % 700, 6, 2.5f, 5), {255, 240, 200, 120});
+    c.FillWhere({0, 0, 1024, 768}, [](float, float) { return true; }, [](float x, float y) {
+        const float plank = std::floor(x / 128.0f);
+        const float grain = 0.9f + 0.06f * std::sin(y * 0.05f + plank * 2.0f + 2.0f * std::sin(x * 0.04f)) +
+                            (std::fmod(x, 128.0f) < 2.0f ? -0.35f : 0.0f);
+        return Shade(Mix(kWalnut, kWood, 0.25f + 0.1f * std::fmod(plank * 0.37f, 1.0f)), grain);
+    });
+    c.FillRoundRect({170, 60, 970, 708}, 18, Shade(kGold, 0.55f));
+    c.FillWhere({178, 68, 962, 700}, [](float x, float y) { return x >= 178 && x < 962 && y >= 68 && y < 700; },
+                [](float x, float y) {
+                    const float t = std::hypot(x - 570, y - 384) / 520.0f;
+                    return Shade({46, 88, 62, 255}, 1.05f - 0.3f * t * t);
+                });
 }
 
 // The dialog background. Drawn black over what lies behind a pop-up, only its alpha shows: a veil
@@ -506,7 +535,7 @@ std::vector<CSamplePicture> SamplePictures()
         {"blank.png", 16, 16, [](CCanvas& c) { c.Fill(kWhite); }},
         {"screenshot.png", 1024, 1024, [](CCanvas& c) { c.Fill({24, 24, 32, 255}); }},
         {"dlg_background.png", 1024, 768, DialogBackground},
-        {"levels/backdrop.png", 1024, 768, NightSky},
+        {"levels/backdrop.png", 1024, 768, DeskBackdrop},
         {"loading_centered.png", 256, 256, [](CCanvas& c) { Loading(c, 12); }},
         {"loading_lower_right.png", 128, 128, [](CCanvas& c) { Loading(c, 8); }},
         {"stars.png", 128, 128, Star},
@@ -523,16 +552,8 @@ std::vector<CSamplePicture> SamplePictures()
         {"logos/editor.png", 1024, 768, [](CCanvas& c) { LogoScreen(c, 0.1f, 5); }},
         {"logos/developer.png", 1024, 768, [](CCanvas& c) { LogoScreen(c, 0.8f, 3); }},
         {"more_games.png", 512, 1024, MoreGames},
-        {kRoomPicture, 1024, 768, Room},
-        {kRoomObjectSheet, 512, 512,
-         [](CCanvas& c) {
-             const std::vector<CPlacedObject> objects = RoomObjects();
-             for (size_t i = 0; i < objects.size(); ++i)
-                 DrawObject(c, {objects[i].shape, (i % 4 + 0.5f) * kRoomCellSize, (i / 4 + 0.5f) * kRoomCellSize,
-                                kRoomCellSize * 0.45f});
-             const float top = (objects.size() / 4) * kRoomCellSize;
-             c.FillPolygon(ArrowOutline({8, top + 8, kRoomCellSize - 8, top + kRoomCellSize - 8}), {250, 220, 120, 255});
-         }},
+        {kRoomPicture, kStudyWidth, kStudyHeight, [](CCanvas& c) { c = DrawnStudy().room; }},
+        {kRoomObjectSheet, kStudySheet, kStudySheet, [](CCanvas& c) { c = DrawnStudy().sheet; }},
         {"levels/jigsaw.png", 512, 512, Landscape},
         {"levels/jigsaw_table.png", 1024, 1024, JigsawTable},
         {"levels/jigsaw_tools.png", 512, 512, JigsawTools},
@@ -586,9 +607,9 @@ Result WritePictures(const std::string& folder, std::string* error)
     constexpr uint32_t kVersion = 16;
     const uint32_t flags = kWrite3dxPositions | kWrite3dxNormals | kWrite3dxColors | kWrite3dxUVs |
                            kWrite3dxMaterials | kWrite3dxTextureNames | kWrite3dxTextureFlags | kWrite3dxTextureParams;
-    if (!Write3dxFile(display.string(), RoomDisplayModel(kRoomPicture, kRoomObjectSheet, 1024, 768, kRoomSheetSize,
-                                                         kRoomCellSize), kVersion, flags) ||
-        !Write3dxFile(collision.string(), RoomCollisionModel(1024, 768), kVersion, kWrite3dxPositions)) {
+    const CStudy& study = DrawnStudy();
+    if (!Write3dxFile(display.string(), RoomDisplayModel(study, kRoomPicture, kRoomObjectSheet), kVersion, flags) ||
+        !Write3dxFile(collision.string(), RoomCollisionModel(study), kVersion, kWrite3dxPositions)) {
         *error = "cannot write " + display.string();
         return RES_FAIL;
     }

@@ -8,6 +8,7 @@
 
 #include "engine3d/Object.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/ScreenQuads.h"
 #include "game/widgets/Toolbar.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "modules/Audio.h"
