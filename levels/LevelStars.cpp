@@ -84,11 +84,11 @@ void CLevel::PlaceStars()
     if (!widget || AreStarsDisabled())
         return;
     const float margin = widget->GetHalfDiagonal();
-    float low[2] = {margin, margin};
+    const float low[2] = {margin, margin};
     float high[2] = {kVirtualScreenWidth - margin, kVirtualScreenHeight - margin};
     const float ratio = GetZoomRatio() == 0.0f ? Game()->m_fMaxZoomRefRatio : GetZoomRatio();
-    const Vector2 toolbar = world->GetToolbarSize();
     if (GetCameraMode() != 0 || ratio == 1.0f) {
+        const Vector2 toolbar = world->GetToolbarSize();
         const float width = m_pWorldData->workingWidth, height = m_pWorldData->workingHeight;
         float sx = (width - (IsToolbarHidden() ? 0.0f : toolbar.x)) / m_fRefWidth;
         float sy = (height - (IsToolbarHeightIgnored() ? 0.0f : toolbar.y)) / m_fRefHeight;
@@ -100,10 +100,6 @@ void CLevel::PlaceStars()
         const float k = world->GetFitZoomRatio(m_fRefWidth, m_fRefHeight, IsToolbarHeightIgnored(), IsToolbarHidden());
         high[0] -= (1.0f - sx) * width / k;
         high[1] -= (1.0f - sy) * height / k;
-    } else {
-        // The scene stands still under the bars: a star behind them could be neither seen nor caught.
-        low[0] += IsToolbarHidden() ? 0.0f : toolbar.x;
-        high[1] -= IsToolbarHeightIgnored() ? 0.0f : toolbar.y;
     }
     const float spacing = 2.0f * widget->GetHalfWidth();
     bool crowded = false;

@@ -457,8 +457,18 @@ CStudySprite DrawSprite(CStudy& study, size_t n)
     sprite.box = box;
     sprite.clickAreas = ClickAreas(body, cover, OpaqueBox(body));
     const CBox solid = OpaqueBox(body);
-    sprite.x = std::round((solid.left + solid.right) * 0.5f);
-    sprite.y = std::round((solid.top + solid.bottom) * 0.5f);
+    // The hint's point: the clickable point nearest the middle, so that it lies on the thing.
+    const float middleX = (solid.left + solid.right) * 0.5f, middleY = (solid.top + solid.bottom) * 0.5f;
+    float nearest = 1e9f;
+    for (const CBox& area : sprite.clickAreas) {
+        const float x = std::clamp(middleX, area.left + 0.5f, area.right - 0.5f);
+        const float y = std::clamp(middleY, area.top + 0.5f, area.bottom - 0.5f);
+        if (std::hypot(x - middleX, y - middleY) < nearest) {
+            nearest = std::hypot(x - middleX, y - middleY);
+            sprite.x = std::floor(x) + 0.5f == x ? std::floor(x) : std::round(x);
+            sprite.y = std::floor(y) + 0.5f == y ? std::floor(y) : std::round(y);
+        }
+    }
     sprite.radius = std::round(std::max(solid.right - solid.left, solid.bottom - solid.top) * 0.5f);
     // The sprite stands in the middle of its cell.
     const auto width = uint32_t(box.right - box.left), height = uint32_t(box.bottom - box.top);

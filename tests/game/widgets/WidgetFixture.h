@@ -26,7 +26,7 @@ protected:
         Table("en", ".commons", {});
         for (const char* name : {"textures.Desktop/toolbar.1024x45.png", "textures.Desktop/menubar.60x768.png",
                                  "textures/buttons.ingame.png", "textures/timer.png", "textures/hint.png",
-                                 "timer.png", "hint.png", "textures/toolbar.png", "stars.png"})
+                                 "timer.png", "hint.png", "textures/toolbar.png"})
             m_files[name] = "picture";
         m_files["external.ini"] = "[HINT]\nHINT_MAX_COUNT = 5\nHINT_START_COUNT = 12\n";
         Open();

@@ -8,7 +8,6 @@
 
 #include "engine3d/Object.h"
 #include "game/widgets/Hint.h"
-#include "game/widgets/ScreenQuads.h"
 #include "game/widgets/Toolbar.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "modules/Audio.h"

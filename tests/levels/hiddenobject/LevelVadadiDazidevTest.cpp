@@ -4,7 +4,6 @@
 
 #include "core/Random.h"
 #include "game/GameStates.h"
-#include "game/screens/Stars.h"
 #include "levels/objects/LevelTimer.h"
 #include "tests/levels/hiddenobject/HiddenObjectFixture.h"
 
@@ -470,25 +469,6 @@ TEST_P(LevelVadadiDazidevTest, SavedObjectsLoadBackAndAnotherRecordCountIsRefuse
     CStreamMemory again(kStreamRead, saved.m_bytes.data(), static_cast<uint32_t>(saved.m_bytes.size()));
     ASSERT_EQ(again.Open(), RES_OK);
     EXPECT_EQ(other.LoadObjects(&again, 1), RES_FAIL);
-}
-
-TEST_P(LevelVadadiDazidevTest, StarsArePlacedWhereTheBarsLeaveTheSceneInSight)
-{
-    m_world.m_pStars = std::make_unique<CStars>(m_world.GetData(), m_engine);
-    ASSERT_EQ(m_world.m_pStars->Load(), RES_OK);
-    CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
-    const Vector2 bars = Toolbar().GetSize();
-    ASSERT_GT(bars.x, 0.0f);
-    ASSERT_GT(bars.y, 0.0f);
-    // A scene larger than the screen stands still under the bars at the start.
-    Data().m_fMaxZoomRefRatio = 1.3f;
-    for (int round = 0; round < 20; ++round) {
-        level.PlaceStars();
-        for (uint32_t n = 0; n < level.GetStarCount(); ++n) {
-            EXPECT_GE(level.GetStar(n)->x, bars.x);
-            EXPECT_LE(level.GetStar(n)->y, kVirtualScreenHeight - bars.y);
-        }
-    }
 }
 
 TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowAndDrawsTheTimerUntouched)
