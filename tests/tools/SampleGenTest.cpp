@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "tools/samplegen/SamplePictures.h"
 #include "tools/samplegen/SampleSounds.h"
 #include "tools/samplegen/Study.h"
+
+#include <yaml-cpp/yaml.h>
 
 TEST(SampleGen, TheStudysThingsLieApartInSightEachCutFromTheDrawingWithItsClickAreaOnWhatShows)
 {
@@ -20,8 +23,18 @@ TEST(SampleGen, TheStudysThingsLieApartInSightEachCutFromTheDrawingWithItsClickA
     ASSERT_EQ(collision.parts.size(), 14u);
     // In sight: right of the menubar, above the toolbar (60 and 45 units of the sample).
     const CBox sight{60, 0, 1024, 723};
+    // The scene's parts 1 to 12 (read when run through ctest) point the hint at each thing as drawn.
+    const char* source = std::getenv("VD_SOURCE_DIR");
+    const YAML::Node parts = source ? YAML::LoadFile(std::string(source) + "/data/levels/scene.yaml")["scene"]["parts"]
+                                    : YAML::Node();
     for (size_t n = 0; n < study.sprites.size(); ++n) {
         const CStudySprite& sprite = study.sprites[n];
+        if (parts.IsSequence()) {
+            const YAML::Node part = parts[n + 1];
+            EXPECT_EQ(part["x"].as<float>(), sprite.x) << n;
+            EXPECT_EQ(part["y"].as<float>(), sprite.y) << n;
+            EXPECT_EQ(part["radius"].as<float>(), sprite.radius) << n;
+        }
         const CBox& box = sprite.box;
         EXPECT_TRUE(box.left >= sight.left && box.right <= sight.right && box.bottom <= sight.bottom) << n;
         EXPECT_LE(box.right - box.left, kStudyCell) << n;

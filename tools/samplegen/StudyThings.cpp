@@ -24,14 +24,17 @@ std::vector<float> Line(Curve curve, int points)
     return xy;
 }
 
+// A stout key: a broad bow whose small hole shows the dark behind it, a thick shaft, a deep bit.
 void Key(CPainter& p)
 {
-    p.Shadow({Ellipse(-22, 0, 12, 12), Rect(-12, -3, 30, 11)}, 3);
-    p.Fill(Ring(-22, 0, 12, 12, 5.5f), kBrass);
-    p.Fill(Rect(-11, -3, 30, 3), kBrass);
-    p.Fill(Rect(-12, -5, -8, 5), kDarkBrass);
-    p.Fill(CShape{Rect(18, 3, 23, 11), Rect(25, 3, 30, 8)}, kBrass);
-    p.Fill(Stroke({-9, -1.2f, 28, -1.2f}, 1.2f), Shade(kBrass, 1.3f), 0.0f);
+    p.Shadow({Ellipse(-22, 0, 13, 13), Rect(-12, -5, 31, 15)}, 3);
+    p.Fill(Ellipse(-22, 0, 13, 13), kBrass);
+    p.Fill(Ellipse(-24, 0, 4, 4, 12), {46, 32, 22, 255}, 0.0f);
+    p.Fill(Ring(-22, 0, 13, 13, 2), kDarkBrass, 0.1f);
+    p.Fill(Rect(-11, -5, 31, 5), kBrass);
+    p.Fill(Rect(-12, -7, -7, 7), kDarkBrass);
+    p.Fill(CShape{Rect(17, 5, 23, 15), Rect(25, 5, 31, 11)}, kBrass);
+    p.Fill(Stroke({-6, -2.5f, 29, -2.5f}, 1.6f), Shade(kBrass, 1.3f), 0.0f);
 }
 
 void Feather(CPainter& p)
@@ -235,7 +238,7 @@ void Crate(CPainter& p)
 const std::vector<CStudyThing>& StudyThings()
 {
     static const std::vector<CStudyThing> things = {
-        {"key", 262, 281, 0.08f, 1.0f, Key},
+        {"key", 251, 274, 0.08f, 1.3f, Key},
         {"feather", 640, 458, -0.2f, 1.0f, Feather},
         {"teacup", 812, 449, 0.0f, 0.95f, Teacup},
         {"scissors", 526, 684, 0.3f, 1.0f, Scissors},
