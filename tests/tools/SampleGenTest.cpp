@@ -170,12 +170,14 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
 
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)
 {
-    // The jigsaw's nine tools; the close, next and previous buttons against each other and
-    // against a cell no button uses.
-    const CCanvas tools = Drawn("levels/jigsaw_tools.png");
-    for (uint32_t a = 0; a < 9; ++a) {
-        for (uint32_t b = 0; b < a; ++b)
-            EXPECT_GT(Differences(tools, 128, a, b), 400u) << a << " and " << b;
+    // The jigsaw's nine tools and the sliding game's six buttons; the close, next and previous
+    // buttons against each other and against a cell no button uses.
+    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u}}) {
+        const CCanvas tools = Drawn(sheet);
+        for (uint32_t a = 0; a < count; ++a) {
+            for (uint32_t b = 0; b < a; ++b)
+                EXPECT_GT(Differences(tools, 128, a, b), 400u) << sheet << ": " << a << " and " << b;
+        }
     }
     const CCanvas nav = Drawn("buttons.2.png");
     for (uint32_t a : {24u, 25u, 26u, 28u}) {

@@ -381,23 +381,58 @@ void Padlock(CCanvas& c, float x, float y)
     c.FillDisc(x, y + 8, 4, kInk);
 }
 
-void JigsawTools(CCanvas& c)
+// The sliding game's easier board: a small board of three pieces and a gap.
+void EasyIcon(CCanvas& c, float x, float y, CRgba ink)
 {
-    using Icon = void (*)(CCanvas&, float, float, CRgba);
-    const struct {
-        Icon icon;
-        bool chosen, locked;
-    } cells[] = {{SwapIcon, true, false},    {SwapIcon, false, false},    {TurnIcon, true, false},
-                 {TurnIcon, false, false},   {ShuffleIcon, false, false}, {PreviewIcon, false, false},
-                 {PreviewIcon, false, true}, {SolveIcon, false, false},   {SolveIcon, false, true}};
-    for (size_t i = 0; i < sizeof(cells) / sizeof(cells[0]); ++i) {
+    for (int cell : {0, 1, 3})
+        c.FillRoundRect({x - 30 + (cell % 2) * 32, y - 30 + (cell / 2) * 32, x - 2 + (cell % 2) * 32, y - 2 + (cell / 2) * 32},
+                        5, ink);
+}
+
+// Skip to the end: two arrow heads against a bar.
+void SkipIcon(CCanvas& c, float x, float y, CRgba ink)
+{
+    for (float dx : {-34.0f, -8.0f})
+        c.FillPolygon({x + dx, y - 24, x + dx + 26, y, x + dx, y + 24}, ink);
+    c.FillRect({x + 22, y - 24, x + 32, y + 24}, ink);
+}
+
+enum class ToolLook { Plain, Chosen, Locked, Spent };
+
+struct ToolCell {
+    void (*icon)(CCanvas&, float, float, CRgba);
+    ToolLook look;
+};
+
+// Tool buttons, one 128-pixel cell each, four a row: a chosen tool is lit, a locked one dark
+// with a padlock, a spent one dark.
+void ToolSheet(CCanvas& c, const std::vector<ToolCell>& cells)
+{
+    for (size_t i = 0; i < cells.size(); ++i) {
         const float x = (i % 4) * 128.0f + 64, y = (i / 4) * 128.0f + 64;
-        const bool locked = cells[i].locked;
-        c.Button({x - 60, y - 60, x + 60, y + 60}, cells[i].chosen ? kGold : locked ? Shade(kWood, 0.55f) : kWood);
-        cells[i].icon(c, x - (locked ? 8 : 0), y, locked ? CRgba{150, 140, 130, 255} : cells[i].chosen ? kInk : kWhite);
-        if (locked)
+        const ToolLook look = cells[i].look;
+        const bool dark = look == ToolLook::Locked || look == ToolLook::Spent;
+        c.Button({x - 60, y - 60, x + 60, y + 60}, look == ToolLook::Chosen ? kGold : dark ? Shade(kWood, 0.55f) : kWood);
+        cells[i].icon(c, x - (look == ToolLook::Locked ? 8 : 0), y,
+                      dark ? CRgba{150, 140, 130, 255} : look == ToolLook::Chosen ? kInk : kWhite);
+        if (look == ToolLook::Locked)
             Padlock(c, x + 30, y + 18);
     }
+}
+
+void JigsawTools(CCanvas& c)
+{
+    ToolSheet(c, {{SwapIcon, ToolLook::Chosen}, {SwapIcon, ToolLook::Plain}, {TurnIcon, ToolLook::Chosen},
+                  {TurnIcon, ToolLook::Plain}, {ShuffleIcon, ToolLook::Plain}, {PreviewIcon, ToolLook::Plain},
+                  {PreviewIcon, ToolLook::Locked}, {SolveIcon, ToolLook::Plain}, {SolveIcon, ToolLook::Locked}});
+}
+
+// The sliding game's buttons: restart; easy (open, locked until a hint opens it, spent); skip
+// (open, locked).
+void SlidingTools(CCanvas& c)
+{
+    ToolSheet(c, {{TurnIcon, ToolLook::Plain}, {EasyIcon, ToolLook::Plain}, {EasyIcon, ToolLook::Locked},
+                  {EasyIcon, ToolLook::Spent}, {SkipIcon, ToolLook::Plain}, {SkipIcon, ToolLook::Locked}});
 }
 
 void MoreGames(CCanvas& c)
@@ -490,8 +525,8 @@ void DeskBackdrop(CCanvas& c)
                             (std::fmod(x, 128.0f) < 2.0f ? -0.35f : 0.0f);
         return Shade(Mix(kWalnut, kWood, 0.25f + 0.1f * std::fmod(plank * 0.37f, 1.0f)), grain);
     });
-    c.FillRoundRect({170, 60, 970, 708}, 18, Shade(kGold, 0.55f));
-    c.FillWhere({178, 68, 962, 700}, [](float x, float y) { return x >= 178 && x < 962 && y >= 68 && y < 700; },
+    c.FillRoundRect({170, 36, 970, 732}, 18, Shade(kGold, 0.55f));
+    c.FillWhere({178, 44, 962, 724}, [](float x, float y) { return x >= 178 && x < 962 && y >= 44 && y < 724; },
                 [](float x, float y) {
                     const float t = std::hypot(x - 570, y - 384) / 520.0f;
                     return Shade({46, 88, 62, 255}, 1.05f - 0.3f * t * t);
@@ -557,6 +592,7 @@ std::vector<CSamplePicture> SamplePictures()
         {"levels/jigsaw.png", 512, 512, Landscape},
         {"levels/jigsaw_table.png", 1024, 1024, JigsawTable},
         {"levels/jigsaw_tools.png", 512, 512, JigsawTools},
+        {"levels/sliding_tools.png", 512, 256, SlidingTools},
         {"levels/sliding.png", 1024, 512, SlidingBoard},
         {"levels/shoot.png", 1024, 768, Landscape},
         {"levels/shoot_targets.png", 256, 128, ShootTargets},
