@@ -6,6 +6,8 @@
 
 #include "base/Result.h"
 
+constexpr float kPi = 3.14159265f;
+
 struct CRgba {
     uint8_t r, g, b, a;
 };

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // The window's middle, where the daylight comes from, and the desk lamp.
 constexpr float kWindowX = 530.0f, kWindowY = 190.0f;
 constexpr float kLampX = 872.0f, kLampY = 440.0f;
@@ -123,37 +122,40 @@ CCanvas* CPainter::Target()
     return m_thingDrawn ? &m_cover : nullptr;
 }
 
-void CPainter::Fill(const CShape& shape, CRgba colour, float relief)
+void CPainter::FillPlaced(const CShape& shape, const std::function<Paint(const CBox&)>& paintIn)
 {
     CCanvas* target = Target();
     if (!target)
         return;
     const CShape placed = Placed(shape);
     const CBox box = ShapeBox(placed);
-    const float cx = (box.left + box.right) * 0.5f, cy = (box.top + box.bottom) * 0.5f;
-    const float extent = std::max({box.right - box.left, box.bottom - box.top, 1.0f}) * 0.5f;
-    // The direction from the shape towards the window, across which its relief runs.
-    const float tx = kWindowX - cx, ty = kWindowY - cy, towards = std::max(std::hypot(tx, ty), 1.0f);
-    const float lx = tx / towards, ly = ty / towards;
     Note(target, box);
-    target->FillContours(placed, [=](float x, float y) {
-        const float side = ((x - cx) * lx + (y - cy) * ly) / extent;
-        return Shade(colour, RoomLight(x, y) * (1.0f + relief * 0.5f * std::clamp(side, -1.0f, 1.0f)));
-    }, Clip(target));
+    target->FillContours(placed, paintIn(box), Clip(target));
+}
+
+void CPainter::Fill(const CShape& shape, CRgba colour, float relief)
+{
+    FillPlaced(shape, [=](const CBox& box) -> Paint {
+        const float cx = (box.left + box.right) * 0.5f, cy = (box.top + box.bottom) * 0.5f;
+        const float extent = std::max({box.right - box.left, box.bottom - box.top, 1.0f}) * 0.5f;
+        // The direction from the shape towards the window, across which its relief runs.
+        const float tx = kWindowX - cx, ty = kWindowY - cy, towards = std::max(std::hypot(tx, ty), 1.0f);
+        const float lx = tx / towards, ly = ty / towards;
+        return [=](float x, float y) {
+            const float side = ((x - cx) * lx + (y - cy) * ly) / extent;
+            return Shade(colour, RoomLight(x, y) * (1.0f + relief * 0.5f * std::clamp(side, -1.0f, 1.0f)));
+        };
+    });
 }
 
 void CPainter::FillGradient(const CShape& shape, CRgba top, CRgba bottom)
 {
-    CCanvas* target = Target();
-    if (!target)
-        return;
-    const CShape placed = Placed(shape);
-    const CBox box = ShapeBox(placed);
-    const float height = std::max(box.bottom - box.top, 1.0f);
-    Note(target, box);
-    target->FillContours(placed, [=](float x, float y) {
-        return Shade(Mix(top, bottom, std::clamp((y - box.top) / height, 0.0f, 1.0f)), RoomLight(x, y));
-    }, Clip(target));
+    FillPlaced(shape, [=](const CBox& box) -> Paint {
+        const float height = std::max(box.bottom - box.top, 1.0f);
+        return [=](float x, float y) {
+            return Shade(Mix(top, bottom, std::clamp((y - box.top) / height, 0.0f, 1.0f)), RoomLight(x, y));
+        };
+    });
 }
 
 void CPainter::Shadow(const CShape& shape, float distance, uint8_t alpha)

@@ -48,6 +48,9 @@ public:
     void Findable(int thing, const std::function<void()>& draw);
 
 private:
+    using Paint = CCanvas::Paint;
+    // The shape placed and filled on the pass's target by the paint made for its box.
+    void FillPlaced(const CShape& shape, const std::function<Paint(const CBox&)>& paintIn);
     CShape Placed(const CShape& shape) const;
     CCanvas* Target();
     // The findable thing's box grows with what it draws; what covers it is drawn only there.

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr CRgba kWhite{255, 255, 255, 255};
 constexpr CRgba kInk{40, 30, 24, 255};
 constexpr CRgba kWood{150, 100, 56, 255};

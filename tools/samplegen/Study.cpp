@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr CRgba kWood{150, 100, 58, 255};
 constexpr CRgba kDarkWood{96, 60, 36, 255};
-constexpr CRgba kBrass{178, 138, 64, 255};
 constexpr CRgba kPaper{232, 222, 196, 255};
 constexpr CRgba kLeaf{70, 112, 56, 255};
 constexpr CRgba kBookColours[] = {{128, 40, 36, 255},  {46, 78, 56, 255},  {52, 62, 104, 255}, {140, 104, 46, 255},

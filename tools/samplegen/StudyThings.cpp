@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr CRgba kBrass{178, 138, 64, 255};
 constexpr CRgba kDarkBrass{112, 84, 36, 255};
 constexpr CRgba kSteel{168, 172, 176, 255};
 constexpr CRgba kGlass{196, 214, 222, 96};

@@ -4,6 +4,9 @@
 
 #include "tools/samplegen/Painter.h"
 
+// The brass of the study's lamp, frames and fittings.
+constexpr CRgba kBrass{178, 138, 64, 255};
+
 // A findable thing of the study: its name, where and how it lies, and how it is drawn around
 // its own middle.
 struct CStudyThing {
