@@ -255,6 +255,7 @@ TEST_P(ScreenSuite, EveryScreenLooksAsItsReferenceAndShowsWhatThePlayerNeeds)
     GameScript play(*program, ShotFolder(renderer));
     WaitingScreenNames names;
     play.Watch([&](const StateReport& report) { return play.Picture(names.Next(report)); });
+    play.HuntStars();
     for (const Stop& stop : kRoute) {
         ASSERT_TRUE(stop.go(play));
         if (stop.picture) {

@@ -241,7 +241,8 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     hint.FillTimer();
     m_world.GetToolbar()->AddItem(2, false);
     ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
-    EXPECT_EQ(hint.GetCount(), ReadHintCounts(nullptr).start);
+    const uint16_t start = ReadHintCounts(m_world.GetGameData()->m_pExternalParams.get()).start;
+    EXPECT_EQ(hint.GetCount(), start);
     EXPECT_EQ(hint.GetCharge(), 0.0f);
     EXPECT_EQ(hint.GetFrame(), 0u) << "the charged image of the last game";
     EXPECT_EQ(m_world.GetToolbar()->GetItemCount(), 0u);
@@ -252,7 +253,7 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     const size_t sections = 18 + 27 + 4 * 6 + 37;
     ASSERT_GT(blank.size(), sections);
     EXPECT_EQ(written.m_bytes.substr(sections), blank.substr(sections));
-    EXPECT_EQ(blank.substr(sections, 6 + 13), FreshHintSection(ReadHintCounts(nullptr).start) + FreshToolbarSection());
+    EXPECT_EQ(blank.substr(sections, 6 + 13), FreshHintSection(start) + FreshToolbarSection());
 }
 
 // The pop-up shown when the game was saved comes back with it; loading a profile clears the
