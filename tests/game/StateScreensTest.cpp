@@ -1,7 +1,14 @@
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <set>
 #include <utility>
 
+#include "engine3d/Font.h"
+#include "game/CreditTexts.h"
 #include "game/GameStates.h"
 #include "game/states/StateScreens.h"
 #include "tests/game/GameLoadFixture.h"
@@ -104,6 +111,7 @@ TEST_F(StateScreensTest, TheMenuScreensDrawEveryWidget)
     EnterMainMenu();
     CScreenLayeredMenu* menu = m_world.m_pMenuCurrent;
     ASSERT_NE(menu, nullptr);
+    m_world.m_pMenuDialog->SetPage(kPageOptions);  // with its close button
     ExpectEveryWidgetDrawn(GS_MAIN_MENU,
                            {{"layered menu", [menu] { EXPECT_EQ(menu->DrawIdle(true, false), RES_OK); }}, Dialog(),
                             NavButtons()});
@@ -146,4 +154,62 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
     popup.OnTextNext();
     ExpectEveryWidgetDrawn(GS_INGAME_POPUP,
                            {{"pop-up", [&popup] { EXPECT_EQ(popup.Render(), RES_OK); }}, NavButtons()});
+}
+
+// The credits and the legal texts scroll inside the dialog background's box, between the
+// navigation margins: only the lines wholly inside it are drawn, away from the version line and
+// the close button.
+TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
+{
+    EnterMainMenu();
+    m_world.SetState(GS_LOAD_CREDITS, 0);
+    EXPECT_EQ(m_world.Render(), RES_OK);
+    ASSERT_EQ(m_world.GetState(), uint32_t{GS_CREDITS});
+    const float margin = m_world.m_pMenuDialog->GetNavigationMargin();
+    const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
+    const float screen = Data()->workingHeight;
+    ASSERT_GT(margin, 0.0f);
+    // Sixty one-digit lines; the frame's text drawings with and without them.
+    std::u16string text;
+    for (int n = 0; n < 60; ++n)
+        text += u"7\n";
+    CScrollingText& scroll = m_world.m_Scroll;
+    auto textDraws = [&](uint32_t state, float offset, bool withText) {
+        scroll.m_fOffset = offset;
+        scroll.m_bEntering = 0;
+        scroll.m_fHeight = 60 * line;
+        scroll.m_pText.reset(new char16_t[text.size() + 1]());
+        std::copy(text.begin(), withText ? text.end() : text.begin(), scroll.m_pText.get());
+        scroll.m_Legals.clear();
+        if (withText && state == GS_LEGALS) {
+            scroll.m_Legals.push_back(std::make_unique<CLegalItem>());
+            std::copy(text.begin(), text.end(), scroll.m_Legals.back()->m_szWrapped);
+            scroll.m_Legals.back()->m_Size = {10.0f, 60 * line, 0.0f};
+        }
+        m_world.SetState(state, 0);
+        m_world.m_pScreenshot->StopFade();
+        Drawing([this] { EXPECT_EQ(m_world.Render(), RES_OK); });
+        return Engine().DrawsOf(m_world.GetMainFont()->GetTextObject()).size();
+    };
+    // The lines wholly inside the box, the text's top at top.
+    auto inside = [&](float top) {
+        size_t count = 0;
+        for (int n = 0; n < 60; ++n)
+            count += top + n * line > margin && top + (n + 1) * line < screen - margin;
+        return count;
+    };
+    // The credits' top lies at the offset, the legal texts' a line below the box's top and the offset.
+    for (auto [state, offset, top] : std::vector<std::tuple<uint32_t, float, float>>{
+             {GS_CREDITS, margin - 0.25f * line, margin - 0.25f * line},
+             {GS_CREDITS, screen - margin - 2.5f * line, screen - margin - 2.5f * line},
+             {GS_CREDITS, -200.0f, -200.0f},
+             {GS_LEGALS, 0.0f, margin + line},
+             {GS_LEGALS, -3.5f * line, margin - 2.5f * line}}) {
+        // Below the top, the credits also wrap round from above.
+        const size_t wrapped = state == GS_CREDITS && offset > 0.0f ? inside(offset - (screen * 0.5f + 60 * line)) : 0;
+        const size_t drawn = textDraws(state, offset, true) - textDraws(state, offset, false);
+        EXPECT_EQ(drawn, inside(top) + wrapped) << "state " << state << " at " << offset;
+        EXPECT_GT(drawn, 0u);
+    }
+    EXPECT_EQ(inside(margin + line), size_t((screen - 2 * margin) / line) - 1) << "the legals start inside the box";
 }

@@ -246,36 +246,35 @@ class SampleMenuLinesTest : public DecodedSampleTest {};
 TEST_P(SampleMenuTest, EveryPageLeadsBackAndEveryLineReads)
 {
     std::map<uint32_t, std::set<int>> edges;
-    std::set<uint32_t> seen{kPageMain};
-    std::vector<uint32_t> queue{kPageMain};
-    while (!queue.empty()) {
-        const uint32_t page = queue.back();
-        queue.pop_back();
-        CheckLines(page);
-        Prepare(page);
-        std::vector<int> leads;
-        for (const auto& target : Targets())
-            leads.push_back(Follow(page, target));
-        if (IsEntryPage(page))
-            leads.push_back(Type(page));
-        for (int next : leads) {
-            edges[page].insert(next);
-            if (next >= 0 && seen.insert(uint32_t(next)).second)
-                queue.push_back(uint32_t(next));
+    // Every page reached from those queued, each read and left like the others.
+    auto walk = [&](std::vector<uint32_t> queue, std::set<uint32_t>& seen) {
+        while (!queue.empty()) {
+            const uint32_t page = queue.back();
+            queue.pop_back();
+            CheckLines(page);
+            Prepare(page);
+            std::vector<int> leads;
+            for (const auto& target : Targets())
+                leads.push_back(Follow(page, target));
+            if (IsEntryPage(page))
+                leads.push_back(Type(page));
+            for (int next : leads) {
+                edges[page].insert(next);
+                if (next >= 0 && !edges.count(uint32_t(next)) && seen.insert(uint32_t(next)).second)
+                    queue.push_back(uint32_t(next));
+            }
         }
-    }
-    // The pages only the end of a game and the score server's answers show: each read and left
-    // like the others.
+    };
+    std::set<uint32_t> seen{kPageMain};
+    walk({kPageMain}, seen);
+    // The pages only the end of a game and the score server's answers show, and those they lead to.
     std::set<uint32_t> answers;
+    std::vector<uint32_t> shown;
     for (uint32_t page = kPageCreateAccount; GetParam().everythingOn && page <= kPageBadEmail; ++page) {
-        if (seen.count(page) || page == kPageForgetAccount || page == kPageWebMenu)
-            continue;
-        answers.insert(page);
-        CheckLines(page);
-        Prepare(page);
-        for (const auto& target : Targets())
-            edges[page].insert(Follow(page, target));
+        if (!seen.count(page) && page != kPageForgetAccount && answers.insert(page).second)
+            shown.push_back(page);
     }
+    walk(shown, answers);
     // Back to the main page or into the game from every page, through the pages walked.
     std::set<int> home{kPageMain, kToGame};
     for (bool grew = true; grew;) {
@@ -337,7 +336,9 @@ TEST_F(SampleMenuLinesTest, NamedLinesShowTheSampleTexts)
              {kLineWindowed, u"Window"},
              {kLineFullScreen, u"Full screen"},
              {ProfileLine(2), u"Profile 3"},
-             {kLineRenameProfile, u"New profile"},
+             {kLineRenameProfile, u"Rename profile"},
+             {kLineProfileNamePrompt, u"Enter your profile name"},
+             {kLinePasswordPrompt, u"Enter your password"},
              {kLineQuitQuestion, u"Quit the game?"},
              {kLineEraseProfileQuestion, u"Erase this profile?"},
              {kLineForgetStory, u"Forget the story game?"},
