@@ -8,6 +8,7 @@
 #include "levels/LevelWithRecords.h"
 #include "levels/hiddenobject/HiddenObjectRecord.h"
 
+class CMenuDialog;
 class CToolbar;
 struct CPickedItems;
 
@@ -127,6 +128,7 @@ protected:
     void ShuffleQuizPlaces(const CHiddenObjectRecord& record);
     // Draws one quiz text centred at (x, y); a place's text under the pointer becomes the hovered place.
     void DrawQuizText(const char16_t* text, float x, float y, uint32_t colour, int32_t place);
+    float QuestionTop(CMenuDialog* dialog) const;
 
     uint8_t m_QuizOrder[kQuizAnswerCount] = {};
     uint8_t m_nChosenAnswer = kNoAnswer;
