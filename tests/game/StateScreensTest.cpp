@@ -169,12 +169,13 @@ TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
     const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
     const float screen = Data()->workingHeight;
     ASSERT_GT(margin, 0.0f);
-    // Sixty one-digit lines; the frame's text drawings with and without them.
-    std::u16string text;
+    // Sixty one-digit lines (or one); the frame's text drawings with and without them.
+    std::u16string lines;
     for (int n = 0; n < 60; ++n)
-        text += u"7\n";
+        lines += u"7\n";
     CScrollingText& scroll = m_world.m_Scroll;
-    auto textDraws = [&](uint32_t state, float offset, bool withText) {
+    auto textDraws = [&](uint32_t state, float offset, bool withText, size_t units = 120) {
+        const std::u16string text = lines.substr(0, units);
         scroll.m_fOffset = offset;
         scroll.m_bEntering = 0;
         scroll.m_fHeight = 60 * line;
@@ -205,11 +206,13 @@ TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
              {GS_CREDITS, -200.0f, -200.0f},
              {GS_LEGALS, 0.0f, margin + line},
              {GS_LEGALS, -3.5f * line, margin - 2.5f * line}}) {
-        // Below the top, the credits also wrap round from above.
+        // Below the top, the credits also wrap round from above; a line takes the font's draws of
+        // one line in the middle of the box.
         const size_t wrapped = state == GS_CREDITS && offset > 0.0f ? inside(offset - (screen * 0.5f + 60 * line)) : 0;
+        const size_t perLine = textDraws(GS_CREDITS, screen * 0.5f, true, 2) - textDraws(GS_CREDITS, screen * 0.5f, false);
         const size_t drawn = textDraws(state, offset, true) - textDraws(state, offset, false);
-        EXPECT_EQ(drawn, inside(top) + wrapped) << "state " << state << " at " << offset;
-        EXPECT_GT(drawn, 0u);
+        ASSERT_GT(perLine, 0u);
+        EXPECT_EQ(drawn, (inside(top) + wrapped) * perLine) << "state " << state << " at " << offset;
     }
     EXPECT_EQ(inside(margin + line), size_t((screen - 2 * margin) / line) - 1) << "the legals start inside the box";
 }
