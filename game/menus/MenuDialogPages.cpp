@@ -246,7 +246,8 @@ void CMenuDialog::DrawFrame(uint32_t kind, float x, float y, float width, float 
     if (!frame)
         return;
     const Vector3 position{x, y, 0.0f};
-    IgnoreResult(frame->Layout(nullptr, width, height, kind == kLineButton ? m_fButtonBorder : m_fDialogBorder, colour));
+    const float border = kind == kLineButton ? m_fButtonBorder : m_fDialogBorder;
+    IgnoreResult(frame->Layout(nullptr, width, height, border, colour));
     IgnoreResult(frame->Identity());
     IgnoreResult(frame->SetTranslation(&position));
     IgnoreResult(frame->Render());

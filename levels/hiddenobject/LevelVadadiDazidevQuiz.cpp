@@ -169,8 +169,8 @@ void CLevelVadadiDazidev::DrawQuiz()
         if (answer >= kQuizAnswerCount || !record->answers[answer].IsPresent())
             continue;
         const Vector2 at = GetQuizPlacePoint(place);
-        DrawQuizText(&m_pQuizTexts[(1 + answer) * kQuizTextUnits], at.x, at.y, answer == m_nChosenAnswer ? chosen : plain,
-                     static_cast<int32_t>(place));
+        const uint32_t colour = answer == m_nChosenAnswer ? chosen : plain;
+        DrawQuizText(&m_pQuizTexts[(1 + answer) * kQuizTextUnits], at.x, at.y, colour, static_cast<int32_t>(place));
     }
     if (m_nChosenAnswer != kNoAnswer && dialog) {
         dialog->HideNavButtons();

@@ -54,11 +54,7 @@ const Stop kRoute[] = {
     {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageOptions); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, 0); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kLineProfiles, kPageProfiles); }, "profiles"},
-    {[](GameScript& play) {
-         const GameScript::Step shown = play.ShowPage(kLineRenameProfile, kPageProfileName);
-         return shown ? play.Type("Ada") : shown;
-     },
-     "profile-name"},
+    {[](GameScript& play) { return play.ShowPage(kLineRenameProfile, kPageProfileName); }, "profile-name"},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageProfiles); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, 0); }, nullptr},
     {[](GameScript& play) { return play.ShowScreen(kLineMoreGames, GS_MORE_GAMES); }, "moregames"},

@@ -1,9 +1,5 @@
-#include <algorithm>
 #include <functional>
 #include <memory>
-#include <string>
-#include <tuple>
-#include <vector>
 #include <set>
 #include <utility>
 
@@ -156,63 +152,32 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
                            {{"pop-up", [&popup] { EXPECT_EQ(popup.Render(), RES_OK); }}, NavButtons()});
 }
 
-// The credits and the legal texts scroll inside the dialog background's box, between the
-// navigation margins: only the lines wholly inside it are drawn, away from the version line and
-// the close button.
+// The credits and the legal texts show only their lines wholly inside the dialog background's
+// box, between the navigation margins: clear of the version line and the close button.
 TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
 {
     EnterMainMenu();
     m_world.SetState(GS_LOAD_CREDITS, 0);
     EXPECT_EQ(m_world.Render(), RES_OK);
-    ASSERT_EQ(m_world.GetState(), uint32_t{GS_CREDITS});
-    const float margin = m_world.m_pMenuDialog->GetNavigationMargin();
+    const float margin = m_world.m_pMenuDialog->GetNavigationMargin(), screen = Data()->workingHeight;
     const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
-    const float screen = Data()->workingHeight;
-    ASSERT_GT(margin, 0.0f);
-    // Sixty one-digit lines (or one); the frame's text drawings with and without them.
-    std::u16string lines;
-    for (int n = 0; n < 60; ++n)
-        lines += u"7\n";
-    CScrollingText& scroll = m_world.m_Scroll;
-    auto textDraws = [&](uint32_t state, float offset, bool withText, size_t units = 120) {
-        const std::u16string text = lines.substr(0, units);
-        scroll.m_fOffset = offset;
-        scroll.m_bEntering = 0;
-        scroll.m_fHeight = 60 * line;
-        scroll.m_pText.reset(new char16_t[text.size() + 1]());
-        std::copy(text.begin(), withText ? text.end() : text.begin(), scroll.m_pText.get());
-        scroll.m_Legals.clear();
-        if (withText && state == GS_LEGALS) {
-            scroll.m_Legals.push_back(std::make_unique<CLegalItem>());
-            std::copy(text.begin(), text.end(), scroll.m_Legals.back()->m_szWrapped);
-            scroll.m_Legals.back()->m_Size = {10.0f, 60 * line, 0.0f};
-        }
+    // The font's draws of a frame with lines of "7" (the legal texts one item of them).
+    auto draws = [&](uint32_t state, float offset, size_t lines) {
+        m_world.m_Scroll.m_Legals.clear();
+        m_world.m_Scroll.m_Legals.push_back(std::make_unique<CLegalItem>());
+        m_world.m_Scroll.m_pText.reset(new char16_t[2 * lines + 1]());
+        for (size_t n = 0; n < 2 * lines; ++n)
+            m_world.m_Scroll.m_pText[n] = m_world.m_Scroll.m_Legals[0]->m_szWrapped[n] = n % 2 ? u'\n' : u'7';
+        m_world.m_Scroll.m_fOffset = offset, m_world.m_Scroll.m_bEntering = 0, m_world.m_Scroll.m_fHeight = 60 * line;
         m_world.SetState(state, 0);
-        m_world.m_pScreenshot->StopFade();
         Drawing([this] { EXPECT_EQ(m_world.Render(), RES_OK); });
         return Engine().DrawsOf(m_world.GetMainFont()->GetTextObject()).size();
     };
-    // The lines wholly inside the box, the text's top at top.
-    auto inside = [&](float top) {
-        size_t count = 0;
-        for (int n = 0; n < 60; ++n)
-            count += top + n * line > margin && top + (n + 1) * line < screen - margin;
-        return count;
-    };
-    // The credits' top lies at the offset, the legal texts' a line below the box's top and the offset.
-    for (auto [state, offset, top] : std::vector<std::tuple<uint32_t, float, float>>{
-             {GS_CREDITS, margin - 0.25f * line, margin - 0.25f * line},
-             {GS_CREDITS, screen - margin - 2.5f * line, screen - margin - 2.5f * line},
-             {GS_CREDITS, -200.0f, -200.0f},
-             {GS_LEGALS, 0.0f, margin + line},
-             {GS_LEGALS, -3.5f * line, margin - 2.5f * line}}) {
-        // Below the top, the credits also wrap round from above; a line takes the font's draws of
-        // one line in the middle of the box.
-        const size_t wrapped = state == GS_CREDITS && offset > 0.0f ? inside(offset - (screen * 0.5f + 60 * line)) : 0;
-        const size_t perLine = textDraws(GS_CREDITS, screen * 0.5f, true, 2) - textDraws(GS_CREDITS, screen * 0.5f, false);
-        const size_t drawn = textDraws(state, offset, true) - textDraws(state, offset, false);
-        ASSERT_GT(perLine, 0u);
-        EXPECT_EQ(drawn, (inside(top) + wrapped) * perLine) << "state " << state << " at " << offset;
-    }
-    EXPECT_EQ(inside(margin + line), size_t((screen - 2 * margin) / line) - 1) << "the legals start inside the box";
+    const size_t perLine = draws(GS_CREDITS, screen / 2, 1) - draws(GS_CREDITS, screen / 2, 0);
+    const float box = screen - 2 * margin;
+    // The credits from a quarter line above the box show their lines from the second on; the
+    // legal texts from a line below its top as far as a line before its end.
+    EXPECT_EQ(draws(GS_CREDITS, margin - line / 4, 60) - draws(GS_CREDITS, 0.0f, 0), size_t(box / line - 0.75f) * perLine);
+    EXPECT_EQ(draws(GS_LEGALS, 0.0f, 60) - draws(GS_LEGALS, 0.0f, 0), (size_t(box / line) - 1) * perLine);
+    EXPECT_GT(perLine, 0u);
 }

@@ -349,22 +349,15 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
     collect(2);
     ASSERT_TRUE(play([&] { return in(0, 7); })) << "the note's objects found";
     EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
-    // Once the quiz page is up, a release on the upper answer's button of the one column, beside
-    // its text (the answers are buttons), then Return for the next button.
-    frames(30);
+    // Once the quiz page is up, a release on the upper answer's button of the one column, just
+    // above its text, then Return for the next button.
     auto* study = static_cast<CLevelVadadiDazidev*>(level(0));
-    const uint8_t upper = study->GetQuizOrder()[1];
-    Vector3 size{};
-    m_world.GetMainFont()->MeasureText(&size, study->GetQuizText(1u + upper), Game().m_TextStyles.m_GameSize[0],
-                                       Game().m_TextStyles.m_GameSize[1]);
-    const Vector2 place = study->GetQuizPlacePoint(1);
-    Data()->pointerX = place.x + size.x * 0.5f + 0.2f * Game().m_TextStyles.m_MenuSize[0];
-    Data()->pointerY = place.y + size.y * 0.5f;
-    Frame();
+    Data()->pointerX = 512.0f, Data()->pointerY = study->GetQuizPlacePoint(1).y - 5.0f;
+    frames(30);
     Data()->mouseReleased[0] = 1;
     Frame();
     Data()->mouseReleased[0] = 0;
-    EXPECT_EQ(study->GetChosenAnswer(), upper);
+    EXPECT_EQ(study->GetChosenAnswer(), study->GetQuizOrder()[1]);
     Data()->keyPressed[kReturnKey] = 1;
     Frame();
     ASSERT_TRUE(play([&] { return in(0, 6); })) << "the quiz answered";

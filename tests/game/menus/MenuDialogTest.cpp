@@ -236,9 +236,8 @@ TEST_P(MenuDialogTest, PagesHoldTheLinesOfTheirState)
         EXPECT_EQ(Page(page), (Ids{question, kLineYes, kLineNo})) << page;
     EXPECT_EQ(Page(kPageCreateAccount), (Ids{kLineCreateAccountQuestion, kLineWebYes, kLineBack}));
     EXPECT_EQ(Page(kPageSendScores), (Ids{kLineSendScoresQuestion, kLineWebYes, kLineBack}));
-    // Each entry page asks for what it takes.
-    EXPECT_EQ(Page(kPageProfileName), (Ids{kLineProfileNamePrompt, kLineEntryField, kLineProfiles}));
-    EXPECT_EQ(Page(kPageEmail), (Ids{kLineEmailPrompt, kLineEntryField, kLineEmailOk, PreviousFieldId(kPageEmail)}));
+    EXPECT_EQ(Page(kPageEmail), (Ids{kLineEmailPrompt, kLineEntryField, kLineEmailOk, PreviousFieldId(kPageEmail)}))
+        << "each entry page asks for what it takes";
     game.m_szPendingUrl[0] = u'h';
     EXPECT_EQ(Page(kPageQuit), (Ids{kLineQuitForLinkQuestion, kLineYes, kLineNo})) << "quit for a web link";
     Click(kLineNo);

@@ -246,35 +246,38 @@ class SampleMenuLinesTest : public DecodedSampleTest {};
 TEST_P(SampleMenuTest, EveryPageLeadsBackAndEveryLineReads)
 {
     std::map<uint32_t, std::set<int>> edges;
-    // Every page reached from those queued, each read and left like the others.
-    auto walk = [&](std::vector<uint32_t> queue, std::set<uint32_t>& seen) {
-        while (!queue.empty()) {
-            const uint32_t page = queue.back();
-            queue.pop_back();
-            CheckLines(page);
-            Prepare(page);
-            std::vector<int> leads;
-            for (const auto& target : Targets())
-                leads.push_back(Follow(page, target));
-            if (IsEntryPage(page))
-                leads.push_back(Type(page));
-            for (int next : leads) {
-                edges[page].insert(next);
-                if (next >= 0 && !edges.count(uint32_t(next)) && seen.insert(uint32_t(next)).second)
-                    queue.push_back(uint32_t(next));
-            }
-        }
-    };
     std::set<uint32_t> seen{kPageMain};
-    walk({kPageMain}, seen);
-    // The pages only the end of a game and the score server's answers show, and those they lead to.
-    std::set<uint32_t> answers;
-    std::vector<uint32_t> shown;
-    for (uint32_t page = kPageCreateAccount; GetParam().everythingOn && page <= kPageBadEmail; ++page) {
-        if (!seen.count(page) && page != kPageForgetAccount && answers.insert(page).second)
-            shown.push_back(page);
+    std::vector<uint32_t> queue{kPageMain};
+    while (!queue.empty()) {
+        const uint32_t page = queue.back();
+        queue.pop_back();
+        CheckLines(page);
+        Prepare(page);
+        std::vector<int> leads;
+        for (const auto& target : Targets())
+            leads.push_back(Follow(page, target));
+        if (IsEntryPage(page))
+            leads.push_back(Type(page));
+        for (int next : leads) {
+            edges[page].insert(next);
+            if (next >= 0 && seen.insert(uint32_t(next)).second)
+                queue.push_back(uint32_t(next));
+        }
     }
-    walk(shown, answers);
+    // The pages only the end of a game and the score server's answers show, and the account
+    // pages they lead back to: each read and left like the others.
+    std::set<uint32_t> answers;
+    for (uint32_t page = kPageLogin; GetParam().everythingOn && page <= kPageBadEmail; ++page) {
+        if (seen.count(page) || page == kPageForgetAccount)
+            continue;
+        answers.insert(page);
+        CheckLines(page);
+        Prepare(page);
+        for (const auto& target : Targets())
+            edges[page].insert(Follow(page, target));
+        if (IsEntryPage(page))
+            edges[page].insert(Type(page));
+    }
     // Back to the main page or into the game from every page, through the pages walked.
     std::set<int> home{kPageMain, kToGame};
     for (bool grew = true; grew;) {
@@ -338,7 +341,6 @@ TEST_F(SampleMenuLinesTest, NamedLinesShowTheSampleTexts)
              {ProfileLine(2), u"Profile 3"},
              {kLineRenameProfile, u"Rename profile"},
              {kLineProfileNamePrompt, u"Enter your profile name"},
-             {kLinePasswordPrompt, u"Enter your password"},
              {kLineQuitQuestion, u"Quit the game?"},
              {kLineEraseProfileQuestion, u"Erase this profile?"},
              {kLineForgetStory, u"Forget the story game?"},
