@@ -11,6 +11,7 @@
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
 #include "levels/Level.h"
+#include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "levels/shoot/LevelShoot.h"
 #include "levels/sliding/LevelSliding.h"
 #include "tests/game/GameLoadFixture.h"
@@ -350,13 +351,15 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
     collect(2);
     ASSERT_TRUE(play([&] { return in(0, 7); })) << "the note's objects found";
     EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
-    // Once the quiz page is up, a release over the upper answer of the one column, then Return
-    // for the next button.
-    Data()->pointerX = 512.0f, Data()->pointerY = 320.0f;
+    // Once the quiz page is up, a release on the upper answer's button of the one column, just
+    // above its text, then Return for the next button.
+    auto* study = static_cast<CLevelVadadiDazidev*>(level(0));
+    Data()->pointerX = 512.0f, Data()->pointerY = study->GetQuizPlacePoint(1).y - 5.0f;
     frames(30);
     Data()->mouseReleased[0] = 1;
     Frame();
     Data()->mouseReleased[0] = 0;
+    EXPECT_EQ(study->GetChosenAnswer(), study->GetQuizOrder()[1]);
     Data()->keyPressed[kReturnKey] = 1;
     Frame();
     ASSERT_TRUE(play([&] { return in(0, 6); })) << "the quiz answered";
