@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "app/MainWindow.h"
@@ -148,6 +149,8 @@ bool CProgram::AnotherCopyRuns()
         return false;
     SetForegroundWindow(running);
     ShowWindow(running, SW_SHOW);
+    fputs("Another copy of the game is running on this display: it was brought to the front, and this copy ends.\n",
+          stderr);
     return true;
 }
 

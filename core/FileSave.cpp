@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -70,8 +71,19 @@ void SyncFolder(const std::string& folder)
 }
 
 constexpr char kDamagedSuffix[] = ".damaged";
+constexpr int kDamagedNames = 9;  // ".damaged", then ".damaged.2" to ".damaged.9"
 constexpr char kSaveSuffix[] = ".sav.";
 constexpr size_t kTemporaryUnits = 6;  // the XXXXXX of mkstemp
+
+// Whether a damaged copy may go to path: 0 when nothing stands there, 1 when an earlier copy does
+// (a regular file of this user that no other name links), -1 for anything else, left alone.
+int CopyPlace(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? 0 : -1;
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == geteuid() ? 1 : -1;
+}
 
 bool IsTemporaryLetter(char c)
 {
@@ -124,25 +136,58 @@ Result KeepDamagedFile(const char16_t* path, std::string* kept)
     if (!path || !*path)
         return RES_FAIL;
     const std::string damaged = ResolvePath(path);
-    const std::string copy = damaged + kDamagedSuffix;
     struct stat info;
     if (lstat(damaged.c_str(), &info) != 0)
         return RES_FAIL;
-    std::error_code error;
-    if (lstat(copy.c_str(), &info) == 0)
-        std::filesystem::remove_all(copy, error);
-    if (rename(damaged.c_str(), copy.c_str()) != 0)
-        return RES_FAIL;
-    SyncFolder(FolderOf(copy));
-    if (kept)
-        *kept = copy;
-    return RES_OK;
+    const bool folder = S_ISDIR(info.st_mode);
+    for (int number = 1; number <= kDamagedNames; ++number) {
+        const std::string copy = damaged + kDamagedSuffix + (number > 1 ? "." + std::to_string(number) : "");
+        const int taken = CopyPlace(copy);
+        if (taken < 0)
+            continue;
+        // A folder does not replace a file: the earlier copy goes first.
+        if (taken > 0 && folder)
+            unlink(copy.c_str());
+        const bool moved = taken > 0 && !folder ? rename(damaged.c_str(), copy.c_str()) == 0
+                                                : renameat2(AT_FDCWD, damaged.c_str(), AT_FDCWD, copy.c_str(),
+                                                            RENAME_NOREPLACE) == 0;
+        if (!moved)
+            return RES_FAIL;
+        SyncFolder(FolderOf(copy));
+        if (kept)
+            *kept = copy;
+        return RES_OK;
+    }
+    errno = EEXIST;
+    return RES_FAIL;
 }
 
-bool IsOtherThanFile(const char16_t* path)
+std::string WhyUnreadable(const char16_t* path)
 {
+    if (!path || !*path)
+        return "";
+    const std::string resolved = ResolvePath(path);
     struct stat info;
-    return path && *path && stat(ResolvePath(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (lstat(resolved.c_str(), &info) != 0)
+        return "";
+    if (stat(resolved.c_str(), &info) != 0)
+        return strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? "a folder" : "not a regular file";
+    const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return strerror(errno);
+    close(fd);
+    return "";
+}
+
+std::string LinkTarget(const char16_t* path)
+{
+    if (!path || !*path)
+        return "";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(ResolvePath(path), error);
+    return error ? "" : target.string();
 }
 
 unsigned RemoveStaleSaveTemporaries(const char16_t* folder, time_t before)

@@ -16,13 +16,21 @@ using FileContentWriter = std::function<bool(CStream& stream)>;
 // its bytes. The new file keeps the permissions of the file it replaces. RES_OK or RES_FAIL.
 Result SaveFileReplacing(const char16_t* path, const FileContentWriter& write);
 
-// Moves whatever stands at path (a damaged file, a folder, a pipe) to "<path>.damaged", in place
-// of an earlier copy there, so that the place is free for the next save and the bytes stay at hand.
-// The copy's path goes to kept when given. RES_FAIL when nothing stands at path or it cannot move.
+// Moves whatever stands at path (a damaged file, a folder, a pipe, a link, itself and not what it
+// leads to) to "<path>.damaged", so that the place is free for the next save and the bytes stay at
+// hand. The copy replaces only an earlier copy (a regular file of this user, linked nowhere else);
+// anything else there is left alone and the next free name of "<path>.damaged.2" to
+// "<path>.damaged.9" is taken instead. The copy's path goes to kept when given. RES_FAIL (errno
+// telling why; EEXIST when no name is free) when nothing stands at path or it cannot move.
 Result KeepDamagedFile(const char16_t* path, std::string* kept = nullptr);
 
-// Whether something that is no regular file (a folder, a pipe, a device) stands at path.
-bool IsOtherThanFile(const char16_t* path);
+// Why the save at path cannot be read as a regular file, in the system's words (a link that leads
+// nowhere or round in a loop, no permission) or "a folder" or "not a regular file"; empty when it
+// can be, or when nothing stands there.
+std::string WhyUnreadable(const char16_t* path);
+
+// Where the link at path leads; empty when path is no symbolic link.
+std::string LinkTarget(const char16_t* path);
 
 // Removes the temporary files of interrupted saves ("<name>.sav.XXXXXX", regular files) that were
 // last changed before the time given; the number removed.

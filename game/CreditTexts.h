@@ -24,7 +24,7 @@ struct CLegalItem {
 struct CScrollingText {
     std::unique_ptr<char16_t[]> m_pText;  // the wrapped credits
     std::vector<std::unique_ptr<CLegalItem>> m_Legals;
-    float m_fOffset = 0.0f;  // where the text's top lies on the screen
+    float m_fOffset = 0.0f;  // the credits' top on the screen; the legal texts' below their box's first line
     float m_fHeight = 0.0f;  // of the whole text
     uint8_t m_bEntering = 1;  // the credits still come up from below the screen
     std::unique_ptr<CInertiaPosition> m_pInertia;  // a drag's throw

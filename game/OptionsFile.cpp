@@ -117,18 +117,15 @@ Result CVadadiDazidevWorld::LoadOptions(uint32_t language)
 // there is kept aside as damaged once what reads soundly was taken from it.
 CVadadiDazidevWorld::OptionsRead CVadadiDazidevWorld::ReadOptionsFile(const char16_t* path)
 {
+    CStreamFile stream(kStreamRead, path);
+    if (!OpenSave(path, stream))
+        return OptionsRead::Foreign;
     bool sound = true;
-    OptionsRead read = OptionsRead::Foreign;
-    if (IsOtherThanFile(path)) {
-        sound = false;
-    } else {
-        CStreamFile stream(kStreamRead, path);
-        if (Failed(stream.Open()))
-            return read;
-        read = ReadOptions(stream, sound);
-    }
-    if (!sound)
+    const OptionsRead read = ReadOptions(stream, sound);
+    if (!sound) {
+        IgnoreResult(stream.Close());
         KeepDamagedSave(path);
+    }
     return read;
 }
 

@@ -105,6 +105,15 @@ void ResetProgressRecord(CProfileProgress& record, uint32_t levelCount)
     SetLevelTimesToNoTime(record, levelCount);
 }
 
+void MarkGameUnreadable(CProfileProgress& record)
+{
+    record.m_bInUse = 1;
+    if (record.m_nPlayHours == kNoTimeCount || record.m_fPlayUnits == kNoTimeUnits) {
+        record.m_fPlayUnits = 0.0f;
+        record.m_nPlayMinutes = record.m_nPlayHours = 0;
+    }
+}
+
 Result PrepareProgressRecord(CProfileProgress& record, uint32_t levelCount)
 {
     record.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[levelCount]);

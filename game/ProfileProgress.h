@@ -50,6 +50,9 @@ void StampFinishDate(CProfileProgress& record);
 // Clears the flags and the date, sets the play time and levelCount entries to no time; keeps
 // the best time.
 void ResetProgressRecord(CProfileProgress& record, uint32_t levelCount);
+// A saved game that cannot be read: the record counts as in use, so that the play page offers to
+// continue it and the player is then told; a play time that was never read counts as none.
+void MarkGameUnreadable(CProfileProgress& record);
 // Gives the record levelCount entries, each no time; the play and best times become no time.
 // RES_OUT_OF_MEMORY when the entries cannot be had.
 Result PrepareProgressRecord(CProfileProgress& record, uint32_t levelCount);

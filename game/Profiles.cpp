@@ -243,19 +243,17 @@ Result CVadadiDazidevWorld::LoadProfileSlot(uint32_t mode, uint32_t slot, bool w
     char16_t path[kMaxSavePathUnits];
     if (!IsValid(mode, slot) || Failed(ProfilePath(mode, slot, false, path)))
         return RES_FAIL;
-    if (IsOtherThanFile(path)) {
-        KeepDamagedSave(path);
-        return RES_FAIL;
-    }
     CStreamFile stream(kStreamRead, path);
-    if (Failed(stream.Open()))
+    if (!OpenSave(path, stream))
         return RES_FAIL;
-    Result result = LoadProfile(stream, m_GameData.Progress(mode, slot), withGame, false);
+    CProfileProgress& record = m_GameData.Progress(mode, slot);
+    Result result = LoadProfile(stream, record, withGame, false);
     // An empty file is a slot reset on purpose; any other refused file is kept before a save
-    // replaces it.
+    // replaces it, and its game is offered to continue, which tells the player it cannot be read.
     if (Failed(result) && (stream.Seek(0, kStreamSeekEnd) && stream.Tell() > 0)) {
         IgnoreResult(stream.Close());
         KeepDamagedSave(path);
+        MarkGameUnreadable(record);
     }
     return result;
 }

@@ -112,16 +112,37 @@ Result CVadadiDazidevWorld::UseSaveFolder(char16_t* folder)
     return m_SaveFolder.Use(folder, log);
 }
 
-void CVadadiDazidevWorld::KeepDamagedSave(const char16_t* path)
+void CVadadiDazidevWorld::KeepDamagedSave(const char16_t* path, const char* unreadable)
 {
+    const char16_t* log = m_pData ? m_pData->logPath : nullptr;
+    const std::string what = unreadable ? std::string("cannot be opened (") + unreadable + ")" : "is damaged";
     std::string kept;
     if (Succeeded(KeepDamagedFile(path, &kept)))
-        LogPrintf(m_pData ? m_pData->logPath : nullptr, 1, u"# The save \"%s\" is damaged: kept as \"%S\"\n", path,
-                  kept.c_str());
+        LogPrintf(log, 1, u"# The save \"%s\" %S: kept as \"%S\"\n", path, what.c_str(), kept.c_str());
+    else
+        LogPrintf(log, 1, u"# The save \"%s\" %S and cannot be kept aside (%S): it is left in place\n", path,
+                  what.c_str(), strerror(errno));
 }
 
+bool CVadadiDazidevWorld::OpenSave(const char16_t* path, CStreamFile& stream)
+{
+    const std::string unreadable = WhyUnreadable(path);
+    if (!unreadable.empty()) {
+        KeepDamagedSave(path, unreadable.c_str());
+        return false;
+    }
+    return Succeeded(stream.Open());
+}
+
+// A save that is a link is replaced by a file of its own: the link's target is never written.
 Result CVadadiDazidevWorld::SaveReplacing(const char16_t* path, const FileContentWriter& write)
 {
+    const std::string target = LinkTarget(path);
+    if (!target.empty())
+        LogPrintf(m_pData ? m_pData->logPath : nullptr, 1,
+                  u"# The save \"%s\" is a link to \"%S\": a file of its own replaces the link, what it leads to stays "
+                  u"as it is\n",
+                  path, target.c_str());
     if (Succeeded(SaveFileReplacing(path, write))) {
         m_SaveFolder.NoteSaved();
         return RES_OK;

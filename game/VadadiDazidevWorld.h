@@ -553,8 +553,13 @@ private:
     const CParamsReader& GameParams() const;
 
     Result UseSaveFolder(char16_t* folder);
-    // Moves a damaged save (or what stands in its place) to "<path>.damaged", with a log line.
-    void KeepDamagedSave(const char16_t* path);
+    // Moves a damaged save (or what stands in its place) aside (KeepDamagedFile), with a log line
+    // that gives the reason when it could not be opened (unreadable).
+    void KeepDamagedSave(const char16_t* path, const char* unreadable = nullptr);
+    // Opens a save for reading; false when it cannot be. Something standing there that cannot be
+    // read as a file (a folder, a link that leads nowhere or round in a loop, no permission) is
+    // kept aside with the reason; a missing save is no damage.
+    bool OpenSave(const char16_t* path, CStreamFile& stream);
     // The save through the crash-safe replacing save; a failure is logged and noted for the player.
     Result SaveReplacing(const char16_t* path, const FileContentWriter& write);
     OptionsRead ReadOptionsFile(const char16_t* path);

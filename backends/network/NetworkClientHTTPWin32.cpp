@@ -14,7 +14,7 @@ struct InternetCloser {
 };
 using InternetHandle = std::unique_ptr<CInternetHandle, InternetCloser>;
 
-// Only a 2xx answer carries the server's word; an error page's body is none.
+// Only a 2xx answer carries the server's word; a redirect's or an error page's body is none.
 bool IsSuccessStatus(HINTERNET file)
 {
     uint32_t status = 0;

@@ -4,8 +4,9 @@
 #include "modules/NetworkClientHTTP.h"
 
 // The HTTP client over the system's internet layer: one synchronous GET per request, whose first
-// kAnswerBytes bytes reach the callback in one call. Only a whole 2xx answer does: an error
-// status, a cut-off body or a timeout fails the request without a callback.
+// kAnswerBytes bytes reach the callback in one call. Only a whole 2xx answer does: a redirect
+// (never followed, so the URL's query goes to its own server only), an error status, a cut-off
+// body, a timeout or the session's end fails the request without a callback.
 class CNetworkClientHTTPWin32 : public CNetworkClientHTTP {
 public:
     static constexpr uint32_t kAnswerBytes = 16535;

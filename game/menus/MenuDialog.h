@@ -114,6 +114,11 @@ public:
     float GetFrameWidth() override;
     // The border given to the dialog frame's layout.
     float GetDialogBorder() const { return m_fDialogBorder; }
+    // The frame of a line of the kind around a text of that size centred on the point, as a
+    // page frames its lines, faded by alpha; its width and height.
+    Vector2 DrawTextFrame(uint32_t kind, float x, float y, float textWidth, float textHeight, uint8_t alpha);
+    // The frame's width and height around a text of that size: the text and the kind's margins.
+    Vector2 FrameSize(uint32_t kind, float textWidth, float textHeight) const;
 
     // ---- Credits ----
     Result BuildCredits();
@@ -182,6 +187,7 @@ private:
     void BuildLanguageLines(uint32_t* count);
     void LayOutLines(const CMenuLine* lines, uint32_t count);
     void MeasureLine(const char16_t* text, uint32_t kind, float* width, float* height) const;
+    void DrawFrame(uint32_t kind, float x, float y, float width, float height, uint32_t colour);
     void AddLineNode(const CMenuLine& line, uint32_t index, const char16_t* text, float x, float y, float width,
                      float height);
     void AddLineExtras(const CMenuLine& line, uint32_t index, const CPlacedLine& placed);

@@ -248,6 +248,7 @@ void CMenuDialog::Back(bool sound)
 {
     uint32_t parent = kPageMain;
     switch (m_nPage) {
+    case kPageQuit: Game().m_szPendingUrl[0] = 0; break;  // a declined link is not opened at a later quit
     case kPageOptions:
         m_pWorld->ApplySoundVolume();
         IgnoreResult(m_pWorld->SaveOptions());
@@ -375,9 +376,10 @@ void CMenuDialog::ShowTimerBadge(uint8_t alpha)
 
 void CMenuDialog::ShowMoreGamesButton() { ShowNav(kNavMoreGames); }
 
+// The web site's button, offered only with the web links.
 void CMenuDialog::ShowCollectionButton(bool highlight)
 {
-    if (m_bLayerFlag || highlight)
+    if (Game().m_bWebLinks && (m_bLayerFlag || highlight))
         ShowNav(highlight ? kNavCollectionLit : kNavCollection);
 }
 

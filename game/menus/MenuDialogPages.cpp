@@ -119,9 +119,12 @@ void CMenuDialog::BuildProfileLines(uint32_t* count)
     m_Lines[*count - 1].picture = kPictureNone;
 }
 
-// The field, its OK button and on the later account pages the previous-field button.
+// What the page asks for, the field, its OK button and on the later account pages the
+// previous-field button.
 void CMenuDialog::BuildEntryLines(uint32_t page, uint32_t* count)
 {
+    AddPageLine(count, page == kPageProfileName ? kLineProfileNamePrompt : kLineLoginPrompt + page - kPageLogin);
+    m_Lines[*count - 1].kind = kLineText;
     AddPageLine(count, kLineEntryField);
     AddPageLine(count, page == kPageProfileName ? kLineLoginOk : kLineLoginOk + page - kPageLogin);
     if (page == kPageProfileName)
@@ -218,9 +221,36 @@ void CMenuDialog::MeasureLine(const char16_t* text, uint32_t kind, float* width,
     Vector3 measured{0.0f, 0.0f, 0.0f};
     if (CVarnFont* font = Game().m_pMainFont)
         font->MeasureText(&measured, text, size[0], size[1]);
+    const Vector2 frame = FrameSize(kind, std::fabs(measured.x), measured.y);
+    *width = frame.x;
+    *height = frame.y;
+}
+
+Vector2 CMenuDialog::FrameSize(uint32_t kind, float textWidth, float textHeight) const
+{
+    const float* size = Game().m_TextStyles.m_MenuSize;
     const float* ratios = kind == kLineButton ? m_ButtonRatios : m_DialogRatios;
-    *width = std::fabs(measured.x) + size[0] * ratios[0];
-    *height = measured.y + size[1] * ratios[1] * 0.5f;
+    return {textWidth + size[0] * ratios[0], textHeight + size[1] * ratios[1] * 0.5f};
+}
+
+Vector2 CMenuDialog::DrawTextFrame(uint32_t kind, float x, float y, float textWidth, float textHeight, uint8_t alpha)
+{
+    const Vector2 frame = FrameSize(kind, textWidth, textHeight);
+    DrawFrame(kind, x, y, frame.x, frame.y, static_cast<uint32_t>(alpha) << 24 | (kColourLit & 0x00FFFFFFu));
+    return frame;
+}
+
+void CMenuDialog::DrawFrame(uint32_t kind, float x, float y, float width, float height, uint32_t colour)
+{
+    C3DFrame* frame = GetLineFrame(kind);
+    if (!frame)
+        return;
+    const Vector3 position{x, y, 0.0f};
+    const float border = kind == kLineButton ? m_fButtonBorder : m_fDialogBorder;
+    IgnoreResult(frame->Layout(nullptr, width, height, border, colour));
+    IgnoreResult(frame->Identity());
+    IgnoreResult(frame->SetTranslation(&position));
+    IgnoreResult(frame->Render());
 }
 
 void CMenuDialog::SetPage(uint32_t page)
@@ -394,15 +424,8 @@ Result CMenuDialog::Render()
         return RES_OK;
     for (uint32_t i = 0; i < m_nPlacedCount; ++i) {
         const CPlacedLine& line = m_Placed[i];
-        C3DFrame* frame = GetLineFrame(line.kind);
-        if (!line.node || !frame)
-            continue;
-        const Vector3 position{line.x, line.y, 0.0f};
-        IgnoreResult(frame->Layout(nullptr, line.width, line.height,
-                                   line.kind == kLineButton ? m_fButtonBorder : m_fDialogBorder, kColourLit));
-        IgnoreResult(frame->Identity());
-        IgnoreResult(frame->SetTranslation(&position));
-        IgnoreResult(frame->Render());
+        if (line.node)
+            DrawFrame(line.kind, line.x, line.y, line.width, line.height, kColourLit);
     }
     m_pPageContainer->Render(0);
     return RES_OK;

@@ -37,6 +37,11 @@ enum MenuLineId : uint32_t {
     kLineLoginOk = 31,
     kLinePasswordOk = 32,
     kLineEmailOk = 33,
+    // What each entry page asks for: the login, password, e-mail and profile name.
+    kLineLoginPrompt = 34,
+    kLinePasswordPrompt = 35,
+    kLineEmailPrompt = 36,
+    kLineProfileNamePrompt = 37,
     kLineEntryField = 38,
     kLineMusicSlider = 39,
     kLineSoundSlider = 40,

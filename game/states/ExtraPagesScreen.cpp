@@ -19,8 +19,8 @@ constexpr float kInertiaShare = 0.25f;
 constexpr float kLegalsVisibleShare = 0.75f;
 constexpr float kCreditsLeft = 0.15f;
 constexpr float kLegalsLeft = 0.1f;
-constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint8_t kFullAlpha = 255;
+constexpr size_t kTextLineUnits = 512;
 
 // The credits page's three link codes open the makers' sites.
 constexpr uint32_t kFirstCreditLink = 6;
@@ -179,6 +179,14 @@ void CExtraPagesScreen::AddInertia()
     m_world.m_Scroll.m_fOffset += step.y * kInertiaShare;
 }
 
+// The box between the navigation margins that the credits and legal texts scroll in, clear of
+// the version line and the close button.
+CExtraPagesScreen::CTextBand CExtraPagesScreen::TextBand() const
+{
+    const float margin = m_world.m_pMenuDialog ? m_world.m_pMenuDialog->GetNavigationMargin() : 0.0f;
+    return {margin, m_world.m_pData->workingHeight - margin};
+}
+
 void CExtraPagesScreen::DrawCredits()
 {
     CVadadiDazidevWorld& world = m_world;
@@ -188,39 +196,63 @@ void CExtraPagesScreen::DrawCredits()
     const float screen = world.m_pData->workingHeight;
     const float x = kCreditsLeft * world.m_pData->workingWidth;
     const float offset = world.m_Scroll.m_fOffset, height = world.m_Scroll.m_fHeight;
+    const CTextBand band = TextBand();
     if (offset > 0.0f && !world.m_Scroll.m_bEntering)
-        DrawTextAt(text, x, offset - (screen * 0.5f + height), 0);
-    DrawTextAt(text, x, offset, 0);
+        DrawTextInBand(text, x, offset - (screen * 0.5f + height), band, false);
+    DrawTextInBand(text, x, offset, band, false);
     if (offset + height < screen)
-        DrawTextAt(text, x, offset + height, 0);
+        DrawTextInBand(text, x, offset + height, band, false);
     if (offset < 0.0f || offset + height < screen)
         world.m_Scroll.m_bEntering = 0;
 }
 
+// The items from a line below the band's top (where lines fade), moved by the scroll offset.
 void CExtraPagesScreen::DrawLegals()
 {
     CVadadiDazidevWorld& world = m_world;
     const CWorldData& data = *world.m_pData;
-    float y = world.m_Scroll.m_fOffset;
+    const CTextBand band = TextBand();
+    float y = band.top + std::fabs(world.m_GameData.m_TextStyles.m_LegalsSize[1]) + world.m_Scroll.m_fOffset;
     const float x = kLegalsLeft * data.workingWidth;
     for (const std::unique_ptr<CLegalItem>& item : world.m_Scroll.m_Legals) {
-        const float height = item->m_Size.y;
-        if (y < data.workingHeight && y + height > 0.0f && DrawTextAt(item->m_szWrapped, x, y, item->m_bMarked) &&
-            data.mouseReleased[0] && world.m_GameData.m_bWebLinks)
+        if (DrawTextInBand(item->m_szWrapped, x, y, band, item->m_bMarked) && data.mouseReleased[0] &&
+            world.m_GameData.m_bWebLinks)
             world.OpenWebLink(item->m_szRaw);
-        y += height;
+        y += item->m_Size.y;
     }
 }
 
-bool CExtraPagesScreen::DrawTextAt(const char16_t* text, float x, float y, uint8_t link)
+// Line by line: those wholly inside the band, fading over half their height at its edges. True
+// when the pointer lies on a drawn line of a link.
+bool CExtraPagesScreen::DrawTextInBand(const char16_t* text, float x, float y, const CTextBand& band, bool link)
 {
     const CTextStyles& styles = m_world.m_GameData.m_TextStyles;
     const CWorldData& data = *m_world.m_pData;
-    const Vector3 position{x, y, 0.0f};
+    const float lineHeight = std::fabs(styles.m_LegalsSize[1]);
+    if (!m_world.m_pMainFont || !(lineHeight > 0.0f))
+        return false;
+    const float fade = lineHeight * 0.5f;
     const Vector2 pointer{data.pointerX, data.pointerY};
-    Vector3 out{};
-    m_world.m_pMainFont->HitTestText(&out, text, &position, 0, kOpaque | styles.m_LegalsColors[link ? 1 : 0],
-                                     styles.m_LegalsSize[0], styles.m_LegalsSize[1], link ? &pointer : nullptr,
-                                     nullptr, 0);
-    return link && out.z == 1.0f;
+    const uint32_t colour = styles.m_LegalsColors[link ? 1 : 0] & 0x00FFFFFFu;
+    bool pointed = false;
+    char16_t line[kTextLineUnits];
+    for (const char16_t* start = text; *start; y += lineHeight) {
+        const char16_t* end = start;
+        while (*end && *end != u'\n')
+            ++end;
+        const float shown = std::min({1.0f, (y - band.top) / fade, (band.bottom - y - lineHeight) / fade});
+        const uint32_t alpha = shown > 0.0f ? static_cast<uint32_t>(shown * 255.0f) : 0;
+        if (alpha > 0 && end > start) {
+            const size_t units = std::min<size_t>(end - start, kTextLineUnits - 1);
+            std::copy(start, start + units, line);
+            line[units] = 0;
+            const Vector3 position{x, y, 0.0f};
+            Vector3 out{};
+            m_world.m_pMainFont->HitTestText(&out, line, &position, 0, alpha << 24 | colour, styles.m_LegalsSize[0],
+                                             styles.m_LegalsSize[1], link ? &pointer : nullptr, nullptr, 0);
+            pointed = pointed || (link && out.z == 1.0f);
+        }
+        start = *end ? end + 1 : end;
+    }
+    return pointed;
 }

@@ -26,9 +26,15 @@ private:
     void ScrollCredits(float frames);
     void ScrollLegals();
     void AddInertia();
+    // Where the credits and legal texts show: from top to bottom of the screen.
+    struct CTextBand {
+        float top, bottom;
+    };
+
+    CTextBand TextBand() const;
     // The credits text three times at most, so that its wrap shows no gap.
     void DrawCredits();
     void DrawLegals();
-    // True when the pointer lies on a link text.
-    bool DrawTextAt(const char16_t* text, float x, float y, uint8_t link);
+    // True when the pointer lies on a link's text.
+    bool DrawTextInBand(const char16_t* text, float x, float y, const CTextBand& band, bool link);
 };

@@ -8,6 +8,7 @@
 #include "levels/LevelWithRecords.h"
 #include "levels/hiddenobject/HiddenObjectRecord.h"
 
+class CMenuDialog;
 class CToolbar;
 struct CPickedItems;
 
@@ -125,8 +126,11 @@ protected:
     void DrawTutorialLines();
     void WrapQuizText(uint32_t slot, uint32_t index, double width);
     void ShuffleQuizPlaces(const CHiddenObjectRecord& record);
-    // Draws one quiz text centred at (x, y); a place's text under the pointer becomes the hovered place.
+    // Draws one quiz text centred at (x, y) in its box; a place whose box holds the pointer becomes
+    // the hovered place.
     void DrawQuizText(const char16_t* text, float x, float y, uint32_t colour, int32_t place);
+    // Where the question's text begins.
+    float QuestionTop(CMenuDialog* dialog) const;
 
     uint8_t m_QuizOrder[kQuizAnswerCount] = {};
     uint8_t m_nChosenAnswer = kNoAnswer;

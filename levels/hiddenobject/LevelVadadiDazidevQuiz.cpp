@@ -116,20 +116,36 @@ void CLevelVadadiDazidev::ShuffleQuizPlaces(const CHiddenObjectRecord& record)
     }
 }
 
+// The text in its box: the question on the dialog's frame, an answer on a button's. An answer
+// whose box holds the pointer is the one a release picks.
 void CLevelVadadiDazidev::DrawQuizText(const char16_t* text, float x, float y, uint32_t colour, int32_t place)
 {
     CGameData& game = *m_pWorldData->gameData;
     CVarnFont* font = game.m_pMainFont;
     if (!font || !text || !*text)
         return;
-    const Vector3 position{x, y, 0.0f};
-    const Vector2 pointer{m_pWorldData->pointerX, m_pWorldData->pointerY};
-    Vector3 out{};
     const float* size = game.m_TextStyles.m_GameSize;
-    font->HitTestText(&out, text, &position, kTextCenterX, colour, size[0], size[1],
-                      place != kNoPlace ? &pointer : nullptr, nullptr, 0);
-    if (place != kNoPlace && out.z == 1.0f)
+    Vector3 measured{};
+    font->MeasureText(&measured, text, size[0], size[1]);
+    const float width = std::fabs(measured.x), height = measured.y, middle = y + height * 0.5f;
+    CMenuDialog* dialog = World() ? World()->GetMenuDialog() : nullptr;
+    const Vector2 box = dialog ? dialog->DrawTextFrame(place == kNoPlace ? kLineText : kLineButton, x, middle, width,
+                                                       height, static_cast<uint8_t>(colour >> 24))
+                               : Vector2{width, height};
+    const Vector3 position{x, y, 0.0f};
+    Vector3 out{};
+    font->HitTestText(&out, text, &position, kTextCenterX, colour, size[0], size[1], nullptr, nullptr, 0);
+    if (place != kNoPlace && std::fabs(m_pWorldData->pointerX - x) <= box.x * 0.5f &&
+        std::fabs(m_pWorldData->pointerY - middle) <= box.y * 0.5f)
         m_nHoveredPlace = place;
+}
+
+// The question at its row, but inside the dialog background's box, below the navigation margin
+// by the height of its frame's margins.
+float CLevelVadadiDazidev::QuestionTop(CMenuDialog* dialog) const
+{
+    const float row = m_pWorldData->workingHeight * kQuestionRow;
+    return dialog ? std::max(row, dialog->GetNavigationMargin() + dialog->FrameSize(kLineText, 0.0f, 0.0f).y) : row;
 }
 
 void CLevelVadadiDazidev::DrawQuiz()
@@ -143,23 +159,19 @@ void CLevelVadadiDazidev::DrawQuiz()
         IgnoreResult(background->DrawBackground(alpha));
     }
     const CGameData& game = *m_pWorldData->gameData;
-    const float width = m_pWorldData->workingWidth;
-    const float height = m_pWorldData->workingHeight;
     const uint32_t plain = WithAlpha(game.m_TextStyles.m_GameColors[0], m_fQuizFade);
     const uint32_t chosen = WithAlpha(game.m_TextStyles.m_GameColors[1], m_fQuizFade);
+    CMenuDialog* dialog = world->GetMenuDialog();
     m_nHoveredPlace = kNoPlace;
-    DrawQuizText(&m_pQuizTexts[0], width * 0.5f, height * kQuestionRow, plain, kNoPlace);
-    const bool oneColumn = record->quizLayout == kOneColumn;
+    DrawQuizText(&m_pQuizTexts[0], m_pWorldData->workingWidth * 0.5f, QuestionTop(dialog), plain, kNoPlace);
     for (uint32_t place = 0; place < kQuizAnswerCount; ++place) {
         const uint8_t answer = m_QuizOrder[place];
         if (answer >= kQuizAnswerCount || !record->answers[answer].IsPresent())
             continue;
-        const float x = oneColumn ? width * 0.5f : width * ((place % 2) ? 0.75f : 0.25f);
-        const float y = height * (oneColumn ? kOneColumnRows[place] : kTwoColumnRows[place]);
-        DrawQuizText(&m_pQuizTexts[(1 + answer) * kQuizTextUnits], x, y, answer == m_nChosenAnswer ? chosen : plain,
-                     static_cast<int32_t>(place));
+        const Vector2 at = GetQuizPlacePoint(place);
+        const uint32_t colour = answer == m_nChosenAnswer ? chosen : plain;
+        DrawQuizText(&m_pQuizTexts[(1 + answer) * kQuizTextUnits], at.x, at.y, colour, static_cast<int32_t>(place));
     }
-    CMenuDialog* dialog = world->GetMenuDialog();
     if (m_nChosenAnswer != kNoAnswer && dialog) {
         dialog->HideNavButtons();
         dialog->ShowNavButtons(false, false, true);

@@ -15,6 +15,7 @@
 #include "game/LevelHost.h"
 #include "game/PopupText.h"
 #include "game/StreamValues.h"
+#include "game/screens/KvoBackground.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/ScreenQuads.h"
 #include "levels/LevelSounds.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint8_t kFullAlpha = 255;
 constexpr uint32_t kJigsawFirstVisit = 1;
 
 // The tools in their selection order, each with its selected button (selectable: the next one,
@@ -668,6 +670,9 @@ void CLevelJigsaw::RenderModal()
         return;
     PrepareDisplay();
     IgnoreResult(m_pDisplay->Render());
+    // The board lies under the pop-up's veil, as the scene behind any pop-up.
+    if (CKvoBackground* background = world->GetBackground())
+        IgnoreResult(background->DrawBackground(kFullAlpha));
     const uint32_t step = game->m_nTutorialStep;
     if (step == kFirstStep) {
         RenderIntroText(m_pWorldData, world->GetTutorialPopup(), record->exit.hintReward != 0);

@@ -163,8 +163,9 @@ void CLevelMiniGame::DrawPartAtZoomedPoint(uint32_t part, const CPoint3& point)
         return;
     const float zoom = world->GetSceneZoom();
     Matrix4 placed = scene->m_matView[0];
-    placed.m[12] = zoom * point.x - (placed.m[0] * point.x + placed.m[4] * point.y);
-    placed.m[13] = zoom * point.y - (placed.m[1] * point.x + placed.m[5] * point.y);
+    const Vector3 shift = ViewTranslation();
+    placed.m[12] = shift.x + zoom * point.x - (placed.m[0] * point.x + placed.m[4] * point.y);
+    placed.m[13] = shift.y + zoom * point.y - (placed.m[1] * point.x + placed.m[5] * point.y);
     IgnoreResult(m_pDisplay->UseOwnMatrix());
     IgnoreResult(m_pDisplay->SetMatrix(&placed));
     m_pDisplay->SetColor(kWhite);

@@ -14,21 +14,6 @@
 
 namespace {
 
-bool StartGtk()
-{
-    static int started = -1;
-    if (started < 0)
-        started = Gtk().loaded && Gtk().initCheck(nullptr, nullptr) ? 1 : 0;
-    return started == 1;
-}
-
-// The widgets are made here, so their classes are known and casts need no checks.
-template <class To, class From>
-To* As(From* object)
-{
-    return reinterpret_cast<To*>(object);
-}
-
 void Connect(GtkWidget* widget, const char* signal, GCallback handler, gpointer data)
 {
     Gtk().signalConnectData(widget, signal, handler, data, nullptr, static_cast<GConnectFlags>(0));

@@ -40,7 +40,12 @@ CGtkLibrary Load()
                library.Find("gtk_window_set_resizable", g.windowSetResizable) &&
                library.Find("gtk_window_set_position", g.windowSetPosition) &&
                library.Find("gtk_window_set_default", g.windowSetDefault) &&
-               library.Find("g_signal_connect_data", g.signalConnectData);
+               library.Find("g_signal_connect_data", g.signalConnectData) &&
+               library.Find("gtk_message_dialog_new", g.messageDialogNew) &&
+               library.Find("gtk_dialog_add_button", g.dialogAddButton) &&
+               library.Find("gtk_dialog_set_default_response", g.dialogSetDefaultResponse) &&
+               library.Find("gtk_dialog_run", g.dialogRun) &&
+               library.Find("gtk_window_set_keep_above", g.windowSetKeepAbove);
     return g;
 }
 
@@ -50,4 +55,12 @@ const CGtkLibrary& Gtk()
 {
     static const CGtkLibrary gtk = Load();
     return gtk;
+}
+
+bool StartGtk()
+{
+    static int started = -1;
+    if (started < 0)
+        started = Gtk().loaded && Gtk().initCheck(nullptr, nullptr) ? 1 : 0;
+    return started == 1;
 }

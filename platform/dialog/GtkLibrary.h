@@ -38,8 +38,24 @@ struct CGtkLibrary {
     decltype(&::gtk_window_set_position) windowSetPosition = nullptr;
     decltype(&::gtk_window_set_default) windowSetDefault = nullptr;
     decltype(&::g_signal_connect_data) signalConnectData = nullptr;
+    decltype(&::gtk_message_dialog_new) messageDialogNew = nullptr;
+    decltype(&::gtk_dialog_add_button) dialogAddButton = nullptr;
+    decltype(&::gtk_dialog_set_default_response) dialogSetDefaultResponse = nullptr;
+    decltype(&::gtk_dialog_run) dialogRun = nullptr;
+    decltype(&::gtk_window_set_keep_above) windowSetKeepAbove = nullptr;
 };
 
 // Loads GTK on the first call; loaded stays false when the library or one of its functions is
 // missing (reported on standard error).
 const CGtkLibrary& Gtk();
+
+// GTK loaded and connected to the display (tried once); false when it cannot be.
+bool StartGtk();
+
+// The widgets are made by our own code, so their classes are known and casts need no checks
+// (GTK's checked casts call into the library, which is not linked).
+template <class To, class From>
+To* As(From* object)
+{
+    return reinterpret_cast<To*>(object);
+}

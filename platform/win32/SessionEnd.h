@@ -18,9 +18,9 @@ void CatchSessionEndSignals();
 
 // The first cause that ended the session; SessionEndCause::Running while it goes on.
 CSessionEnd GetSessionEnd();
-
 // True once the end of the session was asked for, by a signal not yet delivered too: long work
-// (loading, a request) stops at its next look and leaves the rest to the shutdown. Any thread may ask.
+// (loading, a request waiting on its server) stops at its next look and leaves the rest to the
+// shutdown. Any thread may ask.
 bool IsSessionEndRequested();
 
 // For the platform layer's event pump: ends the session for the cause (the first cause counts),

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "base/WideString.h"
+#include "platform/dialog/GtkMessageBox.h"
 #include "platform/win32/SdlVideo.h"
 #include "platform/win32/PlatformHarness.h"
 #include "platform/win32/WindowRegistry.h"
 
 namespace {
 
-struct Button {
-    int id;
-    const char* label;
-};
+using Button = CMessageBoxButton;
 
 std::vector<Button> ButtonsOf(UINT type)
 {
@@ -37,6 +35,24 @@ Uint32 IconFlags(UINT type)
     }
 }
 
+// SDL's box; false when it cannot be shown (SDL draws its own with the X server's fonts, else
+// asks zenity).
+bool ShowSdlBox(HWND owner, const std::string& caption, const std::string& text, UINT type,
+                const std::vector<Button>& buttons, int* pressed)
+{
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (i + 1 == buttons.size() && buttons.size() > 1)
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, buttons[i].label});
+    }
+    CWindow* parent = CWindowRegistry::Get().Find(owner);
+    SDL_MessageBoxData box{IconFlags(type), parent ? parent->Sdl() : nullptr, caption.c_str(), text.c_str(),
+                           static_cast<int>(data.size()), data.data(), nullptr};
+    return SDL_ShowMessageBox(&box, pressed) == 0;
+}
+
 } // namespace
 
 int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT type)
@@ -49,19 +65,11 @@ int MessageBoxW(HWND owner, const char16_t* text, const char16_t* caption, UINT 
     std::vector<Button> buttons = ButtonsOf(type);
     if (IsHeadless() || !HasDisplayEnvironment())
         return buttons.front().id;
-
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        Uint32 flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-        if (i + 1 == buttons.size() && buttons.size() > 1)
-            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, buttons[i].label});
-    }
-    CWindow* parent = CWindowRegistry::Get().Find(owner);
-    SDL_MessageBoxData box{IconFlags(type), parent ? parent->Sdl() : nullptr, utf8Caption.c_str(), utf8Text.c_str(),
-                           static_cast<int>(data.size()), data.data(), nullptr};
+    const int closed = buttons.size() > 1 ? buttons.back().id : buttons.front().id;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0)
-        return buttons.front().id;
-    return pressed > 0 ? pressed : (buttons.size() > 1 ? buttons.back().id : buttons.front().id);
+    if (ShowSdlBox(owner, utf8Caption, utf8Text, type, buttons, &pressed))
+        return pressed > 0 ? pressed : closed;
+    if (ShowGtkMessageBox(utf8Caption, utf8Text, type, buttons, closed, &pressed))
+        return pressed;
+    return buttons.front().id;
 }

@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/win32/Win32Types.h"
 
-// Message boxes in the Windows shape, shown with SDL. The caption and the text always go to
-// standard error as "caption: text" as well. Without a display, or with the headless switch
-// (platform/win32/PlatformHarness.h, VD_HEADLESS=1), no box is shown and the call returns at once with
-// the box's first button (IDOK, IDYES, IDABORT or IDRETRY).
+// Message boxes in the Windows shape, shown with SDL, or with GTK where SDL's cannot be shown. The
+// caption and the text always go to standard error as "caption: text" as well. Without a display,
+// or with the headless switch (platform/win32/PlatformHarness.h, VD_HEADLESS=1), or when neither
+// box can be shown, the call returns at once with the box's first button (IDOK, IDYES, IDABORT or
+// IDRETRY).
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;

@@ -1,10 +1,10 @@
 #include "platform/wininet/InternetTransfer.h"
 
+#include "platform/win32/SessionEnd.h"
 #include "platform/wininet/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -13,25 +13,6 @@ constexpr int kPollSliceMs = 50;
 bool IsBlankLine(const char* line, size_t length)
 {
     return (length == 2 && line[0] == '\r' && line[1] == '\n') || (length == 1 && line[0] == '\n');
-}
-
-bool StartsWithNoCase(const char* line, size_t length, const char* prefix)
-{
-    size_t prefixLength = strlen(prefix);
-    return length >= prefixLength && strncasecmp(line, prefix, prefixLength) == 0;
-}
-
-// A Location header with a non-empty value.
-bool IsLocation(const char* line, size_t length)
-{
-    static const char kName[] = "location:";
-    if (!StartsWithNoCase(line, length, kName))
-        return false;
-    for (size_t i = sizeof(kName) - 1; i < length; ++i) {
-        if (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '\n')
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -52,9 +33,7 @@ bool CInternetTransfer::Configure(const Settings& s)
     const CCurlLibrary& curl = Curl();
     bool ok = curl.easySetopt(e, CURLOPT_URL, s.url.c_str()) == CURLE_OK
         && curl.easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl.easySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl.easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-        && curl.easySetopt(e, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK
+        && curl.easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
         && curl.easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connectTimeoutMs)) == CURLE_OK
         && curl.easySetopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(s.totalTimeoutMs)) == CURLE_OK
         && curl.easySetopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
@@ -110,9 +89,15 @@ bool CInternetTransfer::Read(uint8_t* buffer, uint32_t toRead, uint32_t* read)
     return true;
 }
 
-// One step of the transfer: let curl work, note its end, and wait briefly for the socket.
+// One step of the transfer: let curl work, note its end, and wait briefly for the socket. An end
+// of the session abandons the transfer as failed.
 void CInternetTransfer::Pump()
 {
+    if (IsSessionEndRequested()) {
+        m_finished = true;
+        m_result = CURLE_ABORTED_BY_CALLBACK;
+        return;
+    }
     int running = 0;
     if (Curl().multiPerform(m_multi, &running) != CURLM_OK) {
         m_finished = true;
@@ -141,24 +126,14 @@ size_t CInternetTransfer::OnBody(char* data, size_t size, size_t count, void* se
     return static_cast<CInternetTransfer*>(self)->Body(data, size * count);
 }
 
-// The answer is final once a header block ends that is neither informational (1xx) nor a
-// redirect that curl goes on to follow.
+// The answer is final once a header block ends that is not informational (1xx).
 void CInternetTransfer::HeaderLine(const char* line, size_t length)
 {
-    if (StartsWithNoCase(line, length, "HTTP/")) {
-        m_redirecting = false;
-        return;
-    }
-    if (IsLocation(line, length)) {
-        m_redirecting = true;
-        return;
-    }
     if (!IsBlankLine(line, length))
         return;
     long status = 0;
     Curl().easyGetinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
-    bool redirect = status >= 300 && status < 400 && m_redirecting;
-    if (status >= 200 && !redirect) {
+    if (status >= 200) {
         m_headersDone = true;
         m_status = status;
     }

@@ -6,10 +6,12 @@
 
 #include <curl/curl.h>
 
-// One HTTP GET driven step by step on the calling thread: Open waits for the headers of the final
-// answer (redirects followed), Read then hands out the body as it arrives. Error statuses are
-// answers like any other. Body bytes not yet read are held back (the transfer paused) once
-// kMaxPendingBytes, or the size of the read in progress when larger, are waiting.
+// One HTTP GET driven step by step on the calling thread: Open waits for the headers of the
+// answer, Read then hands out the body as it arrives. Error statuses and redirects are answers
+// like any other: no redirect is followed, so the request goes to its own server only. Body bytes
+// not yet read are held back (the transfer paused) once kMaxPendingBytes, or the size of the read
+// in progress when larger, are waiting. An end of the session (SIGTERM, SIGINT, SIGHUP) fails the
+// transfer within one wait for the socket.
 class CInternetTransfer {
 public:
     struct Settings {
@@ -19,7 +21,6 @@ public:
         uint32_t totalTimeoutMs;
     };
 
-    static constexpr long kMaxRedirects = 10;
     static constexpr size_t kMaxPendingBytes = 64 * 1024;
 
     CInternetTransfer() = default;
@@ -27,10 +28,10 @@ public:
     CInternetTransfer(const CInternetTransfer&) = delete;
     CInternetTransfer& operator=(const CInternetTransfer&) = delete;
 
-    // False when the transfer failed before the final answer's headers were in.
+    // False when the transfer failed before the answer's headers were in.
     bool Open(const Settings& settings);
 
-    // The final answer's status code once Open succeeded (0 before).
+    // The answer's status code once Open succeeded (0 before).
     long Status() const { return m_status; }
 
     // Fills buffer with up to toRead bytes; fewer only at the end of the body (0 once it is over).
@@ -51,7 +52,6 @@ private:
     CURL* m_easy = nullptr;
     bool m_added = false;
     bool m_headersDone = false;
-    bool m_redirecting = false;
     bool m_paused = false;
     bool m_finished = false;
     CURLcode m_result = CURLE_OK;

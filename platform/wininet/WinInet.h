@@ -21,19 +21,20 @@ HINTERNET InternetOpenW(const char16_t* agent, uint32_t accessType, const char16
                         const char16_t* proxyBypass, uint32_t flags);
 
 // Sends a GET for url (http or https; spaces, control characters and non-ASCII characters
-// percent-encoded) and returns once the final answer's headers are in, following at most 10
-// redirects. An error status is an answer: its body is read as any other. Null when nothing was
-// answered: bad scheme, refused or failed connection, timeout, too many redirects. headers must be
-// null and headersLength 0; flags 0 or INTERNET_FLAG_RELOAD; context is not used.
+// percent-encoded) and returns once the answer's headers are in. No redirect is followed: a 3xx
+// status, like an error status, is the answer, and its body is read as any other. Null when
+// nothing was answered: bad scheme, refused or failed connection, timeout, the session's end
+// (a signal). headers must be null and headersLength 0; flags 0 or INTERNET_FLAG_RELOAD; context
+// is not used.
 HINTERNET InternetOpenUrlW(HINTERNET session, const char16_t* url, const char16_t* headers,
                            uint32_t headersLength, uint32_t flags, uintptr_t context);
 
 // Reads up to toRead bytes of the answer's body into buffer, waiting until that many have come or
-// the body has ended; *read = 0 once it is over. False when the connection fails or times out
-// before then, or for a handle that is not an open URL.
+// the body has ended; *read = 0 once it is over. False when the connection fails, times out or
+// the session ends before then, or for a handle that is not an open URL.
 bool InternetReadFile(HINTERNET file, void* buffer, uint32_t toRead, uint32_t* read);
 
-// The status of an opened URL's final answer, the one query answered: infoLevel must be
+// The status of an opened URL's answer, the one query answered: infoLevel must be
 // HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, buffer a uint32_t and *length at least its size
 // (set to it); index must be null. False otherwise, or for a handle that is not an open URL.
 constexpr uint32_t HTTP_QUERY_STATUS_CODE = 19;

@@ -271,7 +271,10 @@ TEST_F(StartupTest, ARunningCopyIsBroughtForwardOnlyWithAnEmptyCommandLine)
             fprintf(stderr, "END %d visible %d\n", result, IsWindowVisible(running));
             exit(0);
         },
-        testing::ExitedWithCode(0), Output({"BEGIN 1\nEND -1 visible 1\n"}, {"Error (", "Load "}));
+        testing::ExitedWithCode(0),
+        Output({"BEGIN 1\nAnother copy of the game is running on this display: it was brought to the front, and this "
+                "copy ends.\nEND -1 visible 1\n"},
+               {"Error (", "Load "}));
 }
 
 // The loop may wait for the timer's messages, but never sleeps the idle sleep.

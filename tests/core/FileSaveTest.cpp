@@ -85,32 +85,45 @@ TEST_F(FileSaveTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewFileWhole)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(FileSaveTest, WhateverStandsAtADamagedSavesPlaceIsKeptAsTheOneDamagedCopy)
+TEST_F(FileSaveTest, WhateverStandsAtADamagedSavesPlaceIsKeptAsideNeverOverTheUsersOwn)
 {
+    const std::u16string save = m_dir.WideFile("saved.bin");
     const std::string copy = m_file + ".damaged";
     std::string kept;
-    ASSERT_EQ(KeepDamagedFile(m_dir.WideFile("saved.bin").c_str(), &kept), RES_OK);
+    ASSERT_EQ(KeepDamagedFile(save.c_str(), &kept), RES_OK);
     EXPECT_EQ(kept, copy);
     EXPECT_EQ(TempDir::Read(copy), "old");
     EXPECT_FALSE(access(m_file.c_str(), F_OK) == 0) << "the place is free for the next save";
-    EXPECT_EQ(KeepDamagedFile(m_dir.WideFile("saved.bin").c_str()), RES_FAIL) << "nothing there";
+    EXPECT_EQ(KeepDamagedFile(save.c_str()), RES_FAIL) << "nothing there";
 
-    // A later damaged file replaces the copy; so do a folder (with a file in it) and a pipe.
+    // A later damaged file replaces the copy; so does a folder (with a file in it). A pipe then
+    // leaves that folder alone for the next free name; so does a link, which moves itself.
     m_dir.Write("saved.bin", "newer");
-    ASSERT_EQ(KeepDamagedFile(m_dir.WideFile("saved.bin").c_str()), RES_OK);
+    ASSERT_EQ(KeepDamagedFile(save.c_str()), RES_OK);
     EXPECT_EQ(TempDir::Read(copy), "newer");
     m_dir.Write("saved.bin/inside", "x");
-    EXPECT_TRUE(IsOtherThanFile(m_dir.WideFile("saved.bin").c_str()));
-    ASSERT_EQ(KeepDamagedFile(m_dir.WideFile("saved.bin").c_str()), RES_OK);
+    EXPECT_EQ(WhyUnreadable(save.c_str()), "a folder");
+    ASSERT_EQ(KeepDamagedFile(save.c_str()), RES_OK);
     EXPECT_EQ(TempDir::Read(copy + "/inside"), "x");
     ASSERT_EQ(mkfifo(m_file.c_str(), 0600), 0);
-    EXPECT_TRUE(IsOtherThanFile(m_dir.WideFile("saved.bin").c_str()));
-    ASSERT_EQ(KeepDamagedFile(m_dir.WideFile("saved.bin").c_str()), RES_OK);
-    struct stat info;
-    ASSERT_EQ(lstat(copy.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(Save("fresh"), RES_OK);
-    EXPECT_FALSE(IsOtherThanFile(m_dir.WideFile("saved.bin").c_str()));
+    EXPECT_EQ(WhyUnreadable(save.c_str()), "not a regular file");
+    ASSERT_EQ(KeepDamagedFile(save.c_str(), &kept), RES_OK);
+    EXPECT_EQ(kept, copy + ".2");
+    const std::string user = m_dir.Write("user.txt", "the user's");
+    ASSERT_EQ(symlink(user.c_str(), m_file.c_str()), 0);
+    EXPECT_EQ(LinkTarget(save.c_str()), user);
+    ASSERT_EQ(KeepDamagedFile(save.c_str(), &kept), RES_OK);
+    EXPECT_EQ(kept, copy + ".3");
+    EXPECT_EQ(TempDir::Read(kept), "the user's");
+
+    // Every name taken by something not a copy: the damaged save stays where it is.
+    for (int n = 4; n <= 9; ++n)
+        ASSERT_EQ(mkdir((copy + "." + std::to_string(n)).c_str(), 0700), 0);
+    ASSERT_EQ(symlink("saved.bin", m_file.c_str()), 0);
+    EXPECT_EQ(WhyUnreadable(save.c_str()), "Too many levels of symbolic links");
+    EXPECT_EQ(KeepDamagedFile(save.c_str()), RES_FAIL);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_file));
 }
 
 TEST_F(FileSaveTest, OnlyInterruptedSavesOlderThanTheStartAreSweptAway)

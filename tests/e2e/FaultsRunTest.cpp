@@ -1,11 +1,14 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "tests/e2e/GameRunFixture.h"
@@ -14,9 +17,11 @@
 #include "tests/support/PrivateDisplay.h"
 
 // The program under faults, driven as a player meets them: a score server that answers slowly,
-// not at all or cut off, a saved game that cannot be read, a save folder that cannot be made, and
-// a second copy on the same save folder. Each asserts what is kept and what the player is told,
-// on the page the report gives and in the picture on screen.
+// not at all, cut off or with a redirect, a saved game that cannot be read, a save folder that
+// cannot be made, the user's own files where the saves go, a desktop without a message-box tool,
+// and a second copy on the same display or save folder. Each asserts what is kept and what the
+// player is told, on the page the report gives, in the picture on screen, on standard error and in
+// the log.
 
 namespace {
 
@@ -29,6 +34,17 @@ const auto kSlowAnswer = std::chrono::milliseconds(3000);
 std::string SaveFile(const std::string& appData, const std::string& name)
 {
     return appData + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1." + name;
+}
+
+// The shipped program started from a shell in folder, as a user starts it (not driven, not
+// headless), with the NAME=value settings and its standard error to "stderr.txt" there; its exit
+// code (killed after two minutes).
+int RunByHand(const std::string& folder, const std::string& settings)
+{
+    const std::string command = "cd '" + folder + "' && exec timeout -s KILL 120 env -u VD_HEADLESS -u WAYLAND_DISPLAY " +
+                                settings + " '" + getenv("VD_BINARY_DIR") + "/VadadiDazidev' 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class FaultsRunTest : public GameRunTest {
@@ -152,8 +168,9 @@ TEST_F(FaultsRunTest, AScoreRequestShowsItsPageFirstDropsClicksAndHonoursAClose)
     EXPECT_EQ(std::u16string(after.Game().m_szLogin), u"ada");
 }
 
-// A saved game damaged in its sections: its continue line leads to the notice, shown on screen,
-// a copy of the file is kept, and the play page then starts a new story.
+// A saved game cut right after its header, before the record says it is in use: its continue line
+// leads to the notice, shown on screen, a copy of the file is kept, and the play page then starts a
+// new story.
 TEST_F(FaultsRunTest, ASavedGameThatCannotBeReadIsToldOnScreenAndANewGameStarts)
 {
     SeedSaves([](SavedGame& saved) {
@@ -165,7 +182,7 @@ TEST_F(FaultsRunTest, ASavedGameThatCannotBeReadIsToldOnScreenAndANewGameStarts)
     const std::string profile = SaveFile(AppData(), "profile_normal_full_0.sav");
     const std::string whole = TempDir::Read(profile);
     ASSERT_GT(whole.size(), 200u);
-    const std::string damaged = whole.substr(0, whole.size() / 2);
+    const std::string damaged = whole.substr(0, 19);  // the version, the four counts and one byte
     m_dir.Write(profile.substr(m_dir.Path().size() + 1), damaged);
 
     auto program = Launch(kOpenGL, kSeed);
@@ -226,7 +243,8 @@ TEST_F(FaultsRunTest, ASaveFolderThatCannotBeMadeIsToldOnScreen)
 }
 
 // A second copy started on the save folder of a running one says why it ends, on standard error
-// and in the log, and leaves the first copy's files as they are.
+// and in the log; one started on its display says so on standard error. Neither touches the first
+// copy's files.
 TEST_F(FaultsRunTest, ASecondCopyOnTheSaveFolderEndsTouchingNothing)
 {
     SeedSaves([](SavedGame& saved) { WStrCopy(saved.Game().m_szProfileNames[1], kProfileNameUnits, u"Cy"); });
@@ -252,6 +270,10 @@ TEST_F(FaultsRunTest, ASecondCopyOnTheSaveFolderEndsTouchingNothing)
     EXPECT_NE(errors.find("# Another copy of the game is using the save folder \""), std::string::npos) << errors;
     EXPECT_NE(errors.find("(Another copy of the game is using the save folder)"), std::string::npos) << "the error box";
     EXPECT_NE(TempDir::Read(second.Game() + "/VadadiDazidev.log").find("Another copy of the game"), std::string::npos);
+    // Started with no argument on the first copy's display, a copy ends at once, without a box.
+    EXPECT_EQ(RunByHand(other.Path(), "DISPLAY=" + m_display->Name()), 255);
+    EXPECT_EQ(TempDir::Read(other.File("stderr.txt")),
+              "Another copy of the game is running on this display: it was brought to the front, and this copy ends.\n");
 
     std::map<std::string, std::string> after;
     for (const auto& entry : fs::recursive_directory_iterator(AppData()))
@@ -261,6 +283,146 @@ TEST_F(FaultsRunTest, ASecondCopyOnTheSaveFolderEndsTouchingNothing)
     int exitCode = -1;
     ASSERT_TRUE(play.Quit(&exitCode));
     EXPECT_TRUE(EndedCleanly(exitCode));
+}
+
+// The score server answers with a redirect to another server: the game follows none, so neither a
+// new account's login, password and e-mail nor the scores reach the other server; the page of an
+// absent answer says so, and nothing counts as done. A request that then hangs is abandoned when
+// the session ends: the game saves and ends, well before the request's 15 s time-out.
+TEST_F(FaultsRunTest, ARedirectIsNoAnswerAndARequestThatHangsEndsWithTheSession)
+{
+    ScoreTestServer other;
+    HttpTestServer::Reply moved = ScoreAnswer("1", 302);
+    moved.extraHeaders = "Location: " + Utf16ToUtf8(other.BaseUrl()) + "?action=set_user&login=ada&password=pw\r\n";
+    SeedSaves([](SavedGame& saved) { Finish(saved.Game(), 0); });
+    ASSERT_FALSE(HasFatalFailure());
+    auto program = Launch(kOpenGL, kSeed);
+    ASSERT_TRUE(program);
+    GameScript play(*program, m_dir.Path());
+    ASSERT_TRUE(play.ReachMainMenu());
+    const auto toldNoAnswer = [&] {
+        const auto line = play.Report().Find("line", kLineNoAnswer);
+        return line && line->back() == "The server does not answer." && play.ShowPage(kMenuClose, kPageMain);
+    };
+    m_server.SetFault(moved);
+    ASSERT_TRUE(play.ShowPage(kLineWebScores, kPageCreateAccount) && play.ShowPage(kLineWebYes, kPageLogin) &&
+                play.Type("ada") && play.ShowPage(kLineLoginOk, kPagePassword) && play.Type("pw") &&
+                play.ShowPage(kLinePasswordOk, kPageEmail) && play.Type("ada@example.org") &&
+                play.ShowPage(kLineEmailOk, kPageNoAnswer) && toldNoAnswer());
+    // Made on the server itself (the login and e-mail as typed before), then the scores redirected.
+    m_server.SetFault(std::nullopt);
+    ASSERT_TRUE(play.ShowPage(kLineWebScores, kPageCreateAccount) && play.ShowPage(kLineWebYes, kPageLogin) &&
+                play.ShowPage(kLineLoginOk, kPagePassword) && play.Type("pw") &&
+                play.ShowPage(kLinePasswordOk, kPageEmail) && play.ShowPage(kLineEmailOk, kPageAccountCreated) &&
+                play.ShowPage(kMenuClose, kPageSendScores));
+    m_server.SetFault(moved);
+    ASSERT_TRUE(play.ShowPage(kLineWebYes, kPageNoAnswer) && toldNoAnswer());
+    EXPECT_TRUE(other.Requests().empty()) << "no redirect is followed";
+
+    HttpTestServer::Reply silent;
+    silent.behaviour = HttpTestServer::Behaviour::Silent;
+    m_server.SetFault(silent);
+    ASSERT_TRUE(play.ShowPage(kLineWebScores, kPageWebMenu) && play.ShowPage(kLineSendScores, kPageSendScores));
+    const auto yes = play.Report().Find("button", kLineWebYes);
+    ASSERT_TRUE(yes);
+    std::chrono::steady_clock::time_point signalled;
+    WhileTheRequestWaits([&] {
+        signalled = std::chrono::steady_clock::now();
+        EXPECT_TRUE(program->Signal(SIGTERM));
+    });
+    ASSERT_TRUE(program->Click(StateReport::RectAt(*yes, 1)));
+    const int exitCode = program->AwaitExit();
+    const auto ended = std::chrono::steady_clock::now();
+    m_user.join();
+    EXPECT_TRUE(EndedCleanly(exitCode));
+    EXPECT_LT(ended - signalled, std::chrono::seconds(8));
+    EXPECT_NE(TempDir::Read(m_dir.File("game/VadadiDazidev.log")).find("# The session ends (signal 15)"),
+              std::string::npos);
+    SavedGame after(DataFolder(), AppData());
+    ASSERT_TRUE(after.Loaded());
+    EXPECT_EQ(after.Game().m_bAccount, 1);
+    EXPECT_FALSE(after.Game().Progress(0, 0).m_bSent);
+    EXPECT_TRUE(m_server.Scores().empty());
+}
+
+// The user's own files where the saves go: a folder of theirs at the damaged copy's name, a link
+// in a loop, a link to a file of theirs. Nothing of theirs is removed or written through (a
+// damaged copy replaces only the game's own earlier copy); the log says what was found, and the
+// game starts and saves as always.
+TEST_F(FaultsRunTest, TheUsersOwnFilesAmongTheSavesAreNeitherRemovedNorWrittenThrough)
+{
+    SeedSaves([](SavedGame& saved) { WStrCopy(saved.Game().m_szProfileNames[0], kProfileNameUnits, u"Ada"); });
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string options = SaveFile(AppData(), "options.sav");
+    const std::string whole = TempDir::Read(options), cut = whole.substr(0, 100);  // the first name whole
+    const std::string mine = m_dir.Write("mine/options copy", whole);
+    const std::string log = m_dir.File("game/VadadiDazidev.log");
+    // In the log the save's path is followed by what was found (and where it was kept).
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        const char* told;
+        const char* keptAs;         // the damaged copy's name, if any
+        const char16_t* firstName;  // the first profile's name, read and saved again
+    } cases[] = {
+        {"a folder of the user's at the copy's name",
+         [&] {
+             m_dir.Write(options.substr(m_dir.Path().size() + 1), cut);
+             m_dir.Write(options.substr(m_dir.Path().size() + 1) + ".damaged/letter.txt", "the user's");
+         },
+         "is damaged: kept as", ".damaged.2", u"Ada"},
+        {"a link in a loop", [&] { ASSERT_EQ(symlink(options.c_str(), options.c_str()), 0); },
+         "cannot be opened (Too many levels of symbolic links): kept as", ".damaged.2", u""},
+        {"a link to a file of the user's", [&] { ASSERT_EQ(symlink(mine.c_str(), options.c_str()), 0); },
+         "is a link to", nullptr, u"Ada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(options);
+        c.put();
+        auto program = Launch(kOpenGL, kSeed);
+        ASSERT_TRUE(program);
+        GameScript play(*program, m_dir.Path());
+        ASSERT_TRUE(play.ReachMainMenu());
+        int exitCode = -1;
+        ASSERT_TRUE(play.Quit(&exitCode));
+        EXPECT_EQ(exitCode, 0);
+        const std::string told = TempDir::Read(log);
+        const std::string kept = c.keptAs ? " \"" + options + c.keptAs + "\"" : "";
+        EXPECT_NE(told.find("\"" + options + "\" " + c.told + kept), std::string::npos) << told;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(options))) << "saved as a file of its own";
+        SavedGame after(DataFolder(), AppData());
+        ASSERT_TRUE(after.Loaded());
+        EXPECT_EQ(std::u16string(after.Game().m_szProfileNames[0]), c.firstName);
+    }
+    EXPECT_EQ(TempDir::Read(options + ".damaged/letter.txt"), "the user's");
+    EXPECT_EQ(TempDir::Read(mine), whole) << "the link's target is not written";
+}
+
+// On a desktop whose X server has no fonts for SDL's own box and no zenity or kdialog to ask, a
+// loading error still shows its box (with GTK), which the player answers; the text is on standard
+// error too.
+TEST_F(FaultsRunTest, TheLoadingErrorBoxShowsOnADesktopWithoutABoxTool)
+{
+    PrivateDisplay bare("1024x768", true);
+    if (bare.Name().empty())
+        GTEST_SKIP() << "needs Xvfb";
+    fs::remove(m_folder.MainPak());
+    auto exitCode = std::async(std::launch::async, RunByHand, GameFolder(),
+                               "DISPLAY=" + bare.Name() + " PATH=" + m_dir.File("no-tools"));
+    int x = 0, y = 0;
+    bool shown = false;
+    for (int wait = 0; wait < 1200 && !shown; ++wait) {
+        shown = FindWindowTitled(bare.Name(), "Error (v1,203)", &x, &y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "exit code " << exitCode.get();
+    EXPECT_TRUE(ClickOnScreen(bare.Name(), x, y) && PressKeysOn(bare.Name(), {"Return"}));
+    EXPECT_EQ(exitCode.get(), 255);
+    EXPECT_NE(TempDir::Read(GameFolder() + "/stderr.txt")
+                  .find("Error (v1,203): An error occurred while loading.\n\nThe application will now exit.\n\n"
+                        "(Missing file: Data_full_Win32\\VadadiDazidev_full_Win32.pak)\n"),
+              std::string::npos);
 }
 
 // The main pak with 4 GiB of zeros after its entries (a sparse file, no disk taken): its table

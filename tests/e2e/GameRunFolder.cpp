@@ -13,17 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The desktop settings of the sample with the score server's address added, and no hint at the
-// start: a story scene offers its star only while the hint button is empty.
+// The desktop settings of the sample with the score server's address added.
 std::string ExternalSettings(const std::string& sourceIni, const std::string& serverUrl)
 {
     std::string text = TempDir::Read(sourceIni);
     const std::string section = "[WEB_SCORING]\n";
     const size_t at = text.find(section);
-    if (at == std::string::npos || text.find("[HINT]") != std::string::npos)
+    if (at == std::string::npos)
         return "";
-    return text.insert(at + section.size(), "WEB_SCORING_SERVER_URL = " + serverUrl + "\n") +
-           "\n[HINT]\nHINT_START_COUNT = 0\n";
+    return text.insert(at + section.size(), "WEB_SCORING_SERVER_URL = " + serverUrl + "\n");
 }
 
 } // namespace
@@ -32,7 +30,7 @@ std::string GameRunFolder::Prepare(const std::string& sourceDir, const std::stri
 {
     const std::string ini = ExternalSettings(sourceDir + "/data/VadadiDazidev.External.Desktop.ini", scoreUrl);
     if (ini.empty())
-        return "the desktop settings hold no [WEB_SCORING] section, or already a [HINT] one";
+        return "the desktop settings hold no [WEB_SCORING] section";
     // The build's sample source with these settings, built into the data folder, so that the
     // blank profile starts a new game with the settings' hints.
     const std::string source = m_root + "/source";

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,11 @@ public:
     // From now on each pop-up page, tutorial step and tooltip is shown to the watcher once its
     // fade is over, before it is answered, and tutorials are paged through instead of closed.
     void Watch(Watcher watcher) { m_watcher = std::move(watcher); }
+    // From now on every level's star is hunted: in a mini-game whose star has not shown, the
+    // player holds back while a hint charges and spends it, so that the emptied hint button brings
+    // the star. SHOOT's player also spends the hint its star paid (its rounds pass meanwhile; a
+    // lost round charges a held hint), so that SLIDING has one hint to spend.
+    void HuntStars() { m_huntStars = true; }
 
     // A move of the player that the game answers at once, and the frame that took it.
     struct Moment {
@@ -136,8 +142,11 @@ private:
     Step PictureOnSettling(const std::string& name);
     Step Until(const std::function<bool(const StateReport&)>& done, int maxSteps, const std::string& what);
     Step Click(const std::string& key, long id);
-    // Clicks the active star unless one was caught; whether it clicked.
+    // Clicks the level's first active star (pictured as "<place>-star"), or spends a charged hint
+    // in a level that has shown none, so that it offers one; whether it clicked.
     bool CatchStar();
+    // Hunting: frames run while the level holds the player back for its star; whether it did.
+    bool AwaitStar();
     // A line, button or edit field of the menu.
     Step ClickControl(long id);
     // The paging button of a pop-up of the state that the player clicks.
@@ -151,6 +160,8 @@ private:
     std::string m_pictures;
     StateReport m_report;
     bool m_starCaught = false;
+    bool m_huntStars = false;
+    std::set<std::string> m_starLevels;  // the levels whose star was caught
     Watcher m_watcher;
     std::string m_lastLook;
     std::vector<ScriptPicture> m_pictureList;

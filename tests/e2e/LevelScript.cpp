@@ -138,12 +138,38 @@ GameScript::Step GameScript::PictureOnSettling(const std::string& name)
 
 bool GameScript::CatchStar()
 {
+    const std::string level = m_report.Value("level");
     const auto star = m_report.All("star");
-    if (m_starCaught || star.empty())
+    const bool caught = m_starLevels.count(level) > 0;
+    const bool charged = m_report.Int("hints", 0) > 0 && m_report.Int("hintframe") == kChargedFrame;
+    // A level offers its star when the hint button runs empty: a charged hint is spent, once a
+    // level, or hunting as often as it charges (SHOOT's after the catch too, for the next level).
+    const bool spend = m_huntStars ? !caught || level == "shoot" : !caught && m_starLevels.insert(level + " hint").second;
+    if (star.empty() && charged && spend)
+        return bool(Click("tool", kHintTool));
+    if (caught || star.empty())
         return false;
+    const long hints = m_report.Int("hints", 0);
+    m_starLevels.insert(level);
     m_starCaught = m_program.Click(StateReport::RectAt(star.front(), 1, true));
-    if (m_starCaught)
+    if (m_starCaught) {
         Note("star");
+        // The catch as the player sees it: the star fading out, one hint more on the button.
+        m_program.Step();
+        m_report = m_program.State();
+        if (m_report.Int("hints", 0) != hints + 1 || !Picture((level == "hiddenobject" ? "scene" : level) + "-star"))
+            ADD_FAILURE() << "the star in " << level << " gave no hint: " << m_report.Line();
+    }
+    return true;
+}
+
+bool GameScript::AwaitStar()
+{
+    const std::string level = m_report.Value("level");
+    if (!m_huntStars || m_report.Int("hints", 0) <= 0 || (m_starLevels.count(level) && level != "shoot"))
+        return false;
+    for (int frame = 0; frame < kChargeCheckFrames; ++frame)
+        m_program.Step();
     return true;
 }
 
@@ -341,7 +367,7 @@ GameScript::Step GameScript::ShootToGoal(int shots)
             return settled;
         if (m_report.Value("level") != "shoot" || IsEndState(m_report.Int("state")) || shot == shots)
             return ::testing::AssertionSuccess();
-        if (CatchStar())
+        if (CatchStar() || AwaitStar())
             continue;
         const long score = m_report.Int("goal", 0);
         if (!lastKind.empty() && score != lastScore) {
@@ -446,7 +472,7 @@ GameScript::Step GameScript::SolveSliding(int drags)
         if (m_report.Value("level") != "sliding" || board.cells.empty() || exit.empty() ||
             IsEndState(m_report.Int("state")) || moved == drags)
             return ::testing::AssertionSuccess();
-        if (CatchStar())
+        if (CatchStar() || AwaitStar())
             continue;
         std::vector<long> cells;
         std::vector<size_t> targets;

@@ -50,8 +50,12 @@ const Stop kRoute[] = {
      },
      "credits"},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageOptions); }, nullptr},
+    {[](GameScript& play) { return play.ShowScreen(kLineShowLegals, GS_LEGALS); }, "legals"},
+    {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageOptions); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, 0); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kLineProfiles, kPageProfiles); }, "profiles"},
+    {[](GameScript& play) { return play.ShowPage(kLineRenameProfile, kPageProfileName); }, "profile-name"},
+    {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageProfiles); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, 0); }, nullptr},
     {[](GameScript& play) { return play.ShowScreen(kLineMoreGames, GS_MORE_GAMES); }, "moregames"},
     {[](GameScript& play) { return play.ShowGameDescription(0); }, "moregames-game"},
@@ -255,6 +259,7 @@ TEST_P(ScreenSuite, EveryScreenLooksAsItsReferenceAndShowsWhatThePlayerNeeds)
     GameScript play(*program, ShotFolder(renderer));
     WaitingScreenNames names;
     play.Watch([&](const StateReport& report) { return play.Picture(names.Next(report)); });
+    play.HuntStars();
     for (const Stop& stop : kRoute) {
         ASSERT_TRUE(stop.go(play));
         if (stop.picture) {

@@ -8,7 +8,7 @@
 #include "tests/game/GameWorldFixture.h"
 
 // A damaged options file read at start: every variant of damage (cut, zeroed, flipped, huge, a
-// folder or a pipe in its place) keeps the profile names that read soundly, leaves the damaged
+// folder, a pipe or a link that leads nowhere in its place) keeps the profile names that read soundly, leaves the damaged
 // bytes beside as the one ".damaged" copy with a log line, and touches nothing else.
 
 namespace {
@@ -17,7 +17,7 @@ using Names = std::array<const char16_t*, 3>;
 const Names kNames = {u"Ann", u"Cy", u"Bob"};
 constexpr size_t kNameEnds[] = {83, 148, 213};
 
-enum class Stands { File, Folder, Pipe };
+enum class Stands { File, Folder, Pipe, Loop, Dangling };
 
 struct Damage {
     std::string name;
@@ -25,6 +25,7 @@ struct Damage {
     Names kept;         // null: the slot's name is lost
     bool damaged;
     Stands stands = Stands::File;
+    const char16_t* unreadable = nullptr;  // the reason it cannot be opened
 };
 
 class DamagedOptionsTest : public GameWorldTest {
@@ -51,6 +52,8 @@ protected:
             m_dir.Write(kSaveFolder + "VadadiDazidev.v1.options.sav/inside", "x");
         else if (damage.stands == Stands::Pipe)
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (damage.stands != Stands::File)
+            ASSERT_EQ(symlink(damage.stands == Stands::Loop ? path.c_str() : "gone", path.c_str()), 0);
         else
             m_dir.Write(kSaveFolder + "VadadiDazidev.v1.options.sav", damage.bytes);
         s_log.clear();
@@ -68,7 +71,9 @@ protected:
         if (damage.damaged && damage.stands == Stands::File) {
             EXPECT_EQ(TempDir::Read(copy), damage.bytes) << damage.name;
         }
-        EXPECT_EQ(s_log.find(u"is damaged: kept as \"" + Utf8ToUtf16(copy) + u"\"") != std::u16string::npos, damage.damaged)
+        const std::u16string told = damage.unreadable ? u"cannot be opened (" + std::u16string(damage.unreadable) + u")"
+                                                      : u"is damaged";
+        EXPECT_EQ(s_log.find(told + u": kept as \"" + Utf8ToUtf16(copy) + u"\"") != std::u16string::npos, damage.damaged)
             << damage.name;
 
         // The next save writes a whole file in the damaged one's place, which reads back whole.
@@ -111,8 +116,10 @@ TEST_F(DamagedOptionsTest, EveryDamageKeepsTheNamesThatReadSoundlyAndACopy)
         {"flipped language", Flipped(4, 0x80), kNames, true},
         {"flipped first name into a control unit", Flipped(19, 0x40), {nullptr, u"Cy", u"Bob"}, true},
         {"huge", m_known + std::string(4 << 20, '\x5A'), kNames, true},
-        {"a folder", "", none, true, Stands::Folder},
-        {"a pipe", "", none, true, Stands::Pipe},
+        {"a folder", "", none, true, Stands::Folder, u"a folder"},
+        {"a pipe", "", none, true, Stands::Pipe, u"not a regular file"},
+        {"a link in a loop", "", none, true, Stands::Loop, u"Too many levels of symbolic links"},
+        {"a link to nothing", "", none, true, Stands::Dangling, u"No such file or directory"},
     };
     for (size_t cut : {size_t(0), size_t(3), size_t(17), size_t(18), size_t(100), kNameEnds[1], size_t(250), size_t(321)}) {
         Names kept = none;

@@ -23,12 +23,12 @@ constexpr size_t kZoomAt = 69 + 12 + 4 + 1;  // after the scene indexes, the abu
 enum class Outcome {
     Continues,        // the saved level is queued
     ToldAtContinue,   // the continue line is offered, then the notice
-    ToldKeptAtStart,  // kept aside at start, the record read up to the damage: continue, then the notice
-    RefusedAtStart,   // kept aside at start, the record never read: only a new game is offered
+    ToldKeptAtStart,  // a file kept aside at start, the record read up to the damage: continue, then the notice
+    RefusedAtStart,   // no file, kept aside at start: only a new game is offered
     NotInUse,         // the record reads as never played: only a new game, nothing kept aside
 };
 
-enum class Stands { File, Folder, Pipe };
+enum class Stands { File, Folder, Pipe, Loop };
 
 struct SavedGameDamage {
     const char* name;
@@ -57,18 +57,19 @@ std::string Flipped(std::string bytes, size_t at, uint8_t bits)
 const SavedGameDamage kDamages[] = {
     {"whole", [](const std::string& b) { return b; }, Outcome::Continues},
     {"huge", [](const std::string& b) { return b + std::string(4 << 20, '\x7E'); }, Outcome::Continues},
-    {"cut in the version", [](const std::string& b) { return Cut(b, 1); }, Outcome::RefusedAtStart},
-    {"cut in the counts", [](const std::string& b) { return Cut(b, 10); }, Outcome::RefusedAtStart},
+    {"cut in the version", [](const std::string& b) { return Cut(b, 1); }, Outcome::ToldKeptAtStart},
+    {"cut in the counts", [](const std::string& b) { return Cut(b, 10); }, Outcome::ToldKeptAtStart},
+    {"cut right after the counts", [](const std::string& b) { return Cut(b, kCountsEnd + 1); }, Outcome::ToldKeptAtStart},
     {"cut in the record", [](const std::string& b) { return Cut(b, kFlagsAt + 5); }, Outcome::ToldKeptAtStart},
     {"cut after the record", [](const std::string& b) { return Cut(b, kRecordEnd + 2); }, Outcome::ToldAtContinue},
     {"cut in the sections", [](const std::string& b) { return Cut(b, b.size() / 2 + 20); }, Outcome::ToldAtContinue},
     // The tooltips' scene sections come last and what they read is not looked at.
     {"cut by one byte", [](const std::string& b) { return Cut(b, b.size() - 1); }, Outcome::Continues},
-    {"zeroed counts", [](const std::string& b) { return Zeroed(b, 2, kCountsEnd - 2); }, Outcome::RefusedAtStart},
+    {"zeroed counts", [](const std::string& b) { return Zeroed(b, 2, kCountsEnd - 2); }, Outcome::ToldKeptAtStart},
     {"zeroed flags", [](const std::string& b) { return Zeroed(b, kFlagsAt, 3); }, Outcome::NotInUse},
     {"zeroed from the sections on", [](const std::string& b) { return Zeroed(b, kZoomAt + 20, b.size()); },
      Outcome::ToldAtContinue},
-    {"flipped version", [](const std::string& b) { return Flipped(b, 0, 0x04); }, Outcome::RefusedAtStart},
+    {"flipped version", [](const std::string& b) { return Flipped(b, 0, 0x04); }, Outcome::ToldKeptAtStart},
     {"flipped level index", [](const std::string& b) { return Flipped(b, kRecordEnd + 3, 0x80); },
      Outcome::ToldAtContinue},
     {"record past the level's", [](const std::string& b) { return Flipped(b, kRecordEnd + 8, 0x55); },
@@ -77,6 +78,7 @@ const SavedGameDamage kDamages[] = {
      Outcome::ToldAtContinue},
     {"a folder", [](const std::string&) { return std::string(); }, Outcome::RefusedAtStart, Stands::Folder},
     {"a pipe", [](const std::string&) { return std::string(); }, Outcome::RefusedAtStart, Stands::Pipe},
+    {"a link in a loop", [](const std::string&) { return std::string(); }, Outcome::RefusedAtStart, Stands::Loop},
 };
 
 class DamagedSavedGameTest : public GameLoadTest, public ::testing::WithParamInterface<SavedGameDamage> {
@@ -117,6 +119,8 @@ protected:
             m_dir.Write("appdata/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.profile_normal_full_0.sav/x", "x");
         else if (damage.stands == Stands::Pipe)
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        else if (damage.stands == Stands::Loop)
+            ASSERT_EQ(symlink(path.c_str(), path.c_str()), 0);
         else
             m_dir.Write("appdata/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.profile_normal_full_0.sav",
                         damage.damage(saved));

@@ -1,7 +1,10 @@
 #include <functional>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include "engine3d/Font.h"
+#include "game/CreditTexts.h"
 #include "game/GameStates.h"
 #include "game/states/StateScreens.h"
 #include "tests/game/GameLoadFixture.h"
@@ -104,6 +107,7 @@ TEST_F(StateScreensTest, TheMenuScreensDrawEveryWidget)
     EnterMainMenu();
     CScreenLayeredMenu* menu = m_world.m_pMenuCurrent;
     ASSERT_NE(menu, nullptr);
+    m_world.m_pMenuDialog->SetPage(kPageOptions);  // with its close button
     ExpectEveryWidgetDrawn(GS_MAIN_MENU,
                            {{"layered menu", [menu] { EXPECT_EQ(menu->DrawIdle(true, false), RES_OK); }}, Dialog(),
                             NavButtons()});
@@ -146,4 +150,34 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
     popup.OnTextNext();
     ExpectEveryWidgetDrawn(GS_INGAME_POPUP,
                            {{"pop-up", [&popup] { EXPECT_EQ(popup.Render(), RES_OK); }}, NavButtons()});
+}
+
+// The credits and the legal texts show only their lines wholly inside the dialog background's
+// box, between the navigation margins: clear of the version line and the close button.
+TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
+{
+    EnterMainMenu();
+    m_world.SetState(GS_LOAD_CREDITS, 0);
+    EXPECT_EQ(m_world.Render(), RES_OK);
+    const float margin = m_world.m_pMenuDialog->GetNavigationMargin(), screen = Data()->workingHeight;
+    const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
+    // The font's draws of a frame with lines of "7" (the legal texts one item of them).
+    auto draws = [&](uint32_t state, float offset, size_t lines) {
+        m_world.m_Scroll.m_Legals.clear();
+        m_world.m_Scroll.m_Legals.push_back(std::make_unique<CLegalItem>());
+        m_world.m_Scroll.m_pText.reset(new char16_t[2 * lines + 1]());
+        for (size_t n = 0; n < 2 * lines; ++n)
+            m_world.m_Scroll.m_pText[n] = m_world.m_Scroll.m_Legals[0]->m_szWrapped[n] = n % 2 ? u'\n' : u'7';
+        m_world.m_Scroll.m_fOffset = offset, m_world.m_Scroll.m_bEntering = 0, m_world.m_Scroll.m_fHeight = 60 * line;
+        m_world.SetState(state, 0);
+        Drawing([this] { EXPECT_EQ(m_world.Render(), RES_OK); });
+        return Engine().DrawsOf(m_world.GetMainFont()->GetTextObject()).size();
+    };
+    const size_t perLine = draws(GS_CREDITS, screen / 2, 1) - draws(GS_CREDITS, screen / 2, 0);
+    const float box = screen - 2 * margin;
+    // The credits from a quarter line above the box show their lines from the second on; the
+    // legal texts from a line below its top as far as a line before its end.
+    EXPECT_EQ(draws(GS_CREDITS, margin - line / 4, 60) - draws(GS_CREDITS, 0.0f, 0), size_t(box / line - 0.75f) * perLine);
+    EXPECT_EQ(draws(GS_LEGALS, 0.0f, 60) - draws(GS_LEGALS, 0.0f, 0), (size_t(box / line) - 1) * perLine);
+    EXPECT_GT(perLine, 0u);
 }

@@ -160,12 +160,14 @@ TEST_F(WorldMenuTest, TheActionCodesLeadOnAndReleaseSavesTheGame)
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
     EXPECT_EQ(m_world.m_pMoreGames, nullptr);
 
-    // A link is kept for the quit, which is asked; a new time-attack game queues the first level
-    // and Release saves its record.
+    // A link is kept for the quit, which is asked, and forgotten when declined; a new time-attack
+    // game queues the first level and Release saves its record.
     WStrCopy(Game().m_szFacebookUrl, kUrlUnits, u"https://example.org/f");
     Dialog().SetPage(kPageMain);
-    EXPECT_EQ(Walk({kNavFacebook, kLineNo, kLinePlay, kLineNewTimed}), (Pages{kPageQuit, kPageMain, kPagePlay, kPagePlay}));
+    EXPECT_EQ(Walk({kNavFacebook}), (Pages{kPageQuit}));
     EXPECT_EQ(std::u16string(Game().m_szPendingUrl), u"https://example.org/f");
+    EXPECT_EQ(Walk({kLineNo, kLinePlay, kLineNewTimed}), (Pages{kPageMain, kPagePlay, kPagePlay}));
+    EXPECT_EQ(Game().m_szPendingUrl[0], 0);
     EXPECT_EQ(Game().m_nMode, 1u);
     EXPECT_EQ(m_world.m_nNextScene, 0u);
     Game().Progress(1, 0).m_bInUse = 1;

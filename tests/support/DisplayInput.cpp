@@ -32,6 +32,39 @@ bool IsShownOfSize(Display* display, Window window, int width, int height)
            attributes.width == width && attributes.height == height;
 }
 
+bool IsShownTitled(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attributes{};
+    char* name = nullptr;
+    const bool titled = XFetchName(display, window, &name) && name && title == name;
+    if (name)
+        XFree(name);
+    return titled && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// The screen point of the first shown top-level window that matches: its origin, or its centre.
+bool FindTopLevel(const std::string& display, const std::function<bool(Display*, Window)>& matches, int* x, int* y,
+                  bool centre)
+{
+    return OnDisplay(display, [&](Display* d) {
+        Window root = DefaultRootWindow(d), parent = 0, found = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, root, &root, &parent, &children, &count))
+            return false;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            if (matches(d, children[i]))
+                found = children[i];
+        }
+        XFree(children);
+        XWindowAttributes attributes{};
+        Window child = 0;
+        return found && XGetWindowAttributes(d, found, &attributes) &&
+               XTranslateCoordinates(d, found, root, centre ? attributes.width / 2 : 0,
+                                     centre ? attributes.height / 2 : 0, x, y, &child);
+    });
+}
+
 } // namespace
 
 bool ClickOnScreen(const std::string& display, int x, int y)
@@ -62,20 +95,14 @@ bool PressKeysOn(const std::string& display, std::initializer_list<const char*> 
 
 bool FindWindowOrigin(const std::string& display, int width, int height, int* x, int* y)
 {
-    return OnDisplay(display, [&](Display* d) {
-        Window root = DefaultRootWindow(d), parent = 0, found = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(d, root, &root, &parent, &children, &count))
-            return false;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            if (IsShownOfSize(d, children[i], width, height))
-                found = children[i];
-        }
-        XFree(children);
-        Window child = 0;
-        return found && XTranslateCoordinates(d, found, root, 0, 0, x, y, &child);
-    });
+    return FindTopLevel(
+        display, [&](Display* d, Window window) { return IsShownOfSize(d, window, width, height); }, x, y, false);
+}
+
+bool FindWindowTitled(const std::string& display, const std::string& title, int* x, int* y)
+{
+    return FindTopLevel(
+        display, [&](Display* d, Window window) { return IsShownTitled(d, window, title); }, x, y, true);
 }
 
 bool CaptureScreen(const std::string& display, int x, int y, int width, int height, const std::string& path)

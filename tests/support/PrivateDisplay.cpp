@@ -42,7 +42,7 @@ bool PrivateDisplay::ServerInstalled()
     return access(kServer, X_OK) == 0;
 }
 
-PrivateDisplay::PrivateDisplay(const char* size)
+PrivateDisplay::PrivateDisplay(const char* size, bool builtInFontsOnly)
 {
     const std::string screen = std::string(size) + "x24";
     int ends[2];
@@ -56,8 +56,9 @@ PrivateDisplay::PrivateDisplay(const char* size)
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         std::string descriptor = std::to_string(ends[1]);
+        const char* fonts = builtInFontsOnly ? "built-ins" : nullptr;  // else the server's own path
         execl(kServer, kServer, "-displayfd", descriptor.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-              "-noreset", static_cast<char*>(nullptr));
+              "-noreset", fonts ? "-fp" : nullptr, fonts, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ends[1]);

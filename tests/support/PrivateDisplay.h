@@ -8,8 +8,9 @@
 // Ended with the object.
 class PrivateDisplay {
 public:
-    // A screen of that width x height (24-bit colour).
-    explicit PrivateDisplay(const char* size = "1280x1024");
+    // A screen of that width x height (24-bit colour). With builtInFontsOnly the server knows no
+    // font beyond its own fixed one, as a bare X server without font packages.
+    explicit PrivateDisplay(const char* size = "1280x1024", bool builtInFontsOnly = false);
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

@@ -1,8 +1,11 @@
 #include "tools/vddata/DataBuilder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "base/WideString.h"
 #include "game/Construction.h"
@@ -65,40 +68,58 @@ startRecord: 1
 
 // One level of each type with its own part; the mini-games' meshes are quads.
 const char kTypedLevels[] = R"(app: VadadiDazidev
+sounds: [click.wav, found.wav]
+tutorialTable: [0, 1]
+menuDialog: {stringMap: [2, 0], clickSound: 1}
+tooltips:
+  - {hidden: 1}
+  - scene: {parts: [{flags: 3}]}
+    slideState: 1
+    steps: [{part: -1, eventValue: 3, eventObject: 1, nextPage: 1}]
+    actions: {recordSwitch: [0x0000], enableObjects: [0x8100, 0x0301]}
+    doneSound: 1
 levels:
   - type: 0x4001
-    scene: {parts: [{phase: 1, flags: 3, itemId: 2}, {phase: 6, flags: 3}]}
+    scene: {parts: [{phase: 1, flags: 35, itemId: 1}, {phase: 6, flags: 3}]}
     pairs: [{part: 1, targetScene: 1}]
-    records: [{}]
+    records: [{introSound: 1, pairSounds: [0], leaveActions: {hideTooltips: [1]}}]
     hiddenObject:
       - initialState: 1
         maxPickedItems: 1
-        switchPopup: {popupId: 9, repeat: 1}
-        states: [{}, {randomPick: 1, nextState: 7, showTooltips: [0], endPopup: {popupId: 8}}]
-        quizQuestion: 3
+        switchObjects: [0x0000]
+        switchNextState: 14
+        switchTargetScene: -1
+        switchPopup: {popupId: 1, repeat: 1}
+        states: [{}, {randomPick: 1, nextState: 7, endTargetScene: 4, showTooltips: [1], endPopup: {popupId: 8}}]
+        quizQuestion: 0
+        quizLayout: 1
         answers:
-          - {text: 4, outcomes: [{}, {popupId: 5, actions: {recordSwitch: [0x0100]}}]}
-          - {text: 5, firstOutcome: 1, outcomes: [{targetScene: 1}]}
+          - {text: 4, outcomes: [{}, {popupId: 5, actions: {recordSwitch: [0x0100], tooltipEvent: [0x0101]}}]}
+          - {text: 0, firstOutcome: 1, outcomes: [{targetScene: 1, soundId: 0xFFFF}]}
+        hitSounds: [0, 1]
   - type: 0x4002
     quads:
-      - {rect: [0, 0, 300, 300], texture: pictures/bg.png}
+      - {rect: [0, 0, 300, 300], texture: pictures/bg.png, phase: 11, flags: 1}
       - {rect: [400, 0, 440, 40], phase: 4, flags: 3}
     records: [{}]
     jigsaw:
       boardPart: 0
+      maskPart: -1
       buttons: [{button: 12, part: 1, x: 420, y: 20}]
-      records: [{columns: 3, rows: 3, modeFlags: 0x30, shuffleCount: 4, frontTexture: pictures/bg.png}]
+      records:
+        - {columns: 3, rows: 3, modeFlags: 0x30, shuffleCount: 4, frontTexture: pictures/bg.png, exit: {nextScene: 4}}
   - type: 0x4003
     quads: [{rect: [0, 0, 100, 100], flags: 3, radius: 50}, {rect: [200, 0, 300, 100], flags: 3, radius: 50}]
     records: [{}]
     shoot:
       targets: [{part: 0}, {part: 1, entry: 1}]
-      records: [{goal: 4, entries: [{}, {hitPoints: 2}], entryOfTarget: [0, 1]}]
+      records: [{goal: 4, winTargetScene: 3, missSound: 1, entries: [{}, {hitPoints: 2}], entryOfTarget: [0, 1]}]
   - type: 0x4004
     quads: [{rect: [0, 0, 400, 400]}]
     records: [{}]
     sliding:
       boardPart: 0
+      buttons: [{button: 3, part: 0, x: 1, y: 1}]
       records:
         - gridColumns: 4
           gridRows: 4
@@ -107,7 +128,93 @@ levels:
           shapes: [{offsets: [0, 0, 1, 0], moveFlags: 1}]
           pieces: [{layout: 0, shape: 0, x: 0, y: 1, piece: 0, key: 1}, {layout: 1, shape: 0, x: 1, y: 1, piece: 0, key: 1}]
           targets: [{layout: 0, column: 3, row: 1}, {layout: 1, column: 3, row: 1}]
-          exit: {nextScene: 4}
+          exitDirections: [4, 1]
+          exit: {nextScene: 4, moveSound: 0}
+)";
+
+// The same by names: sounds, lines, levels (the last by its file's name), tooltips, kinds,
+// states, flags and the mini-games' words.
+const char kNamedLevels[] = R"(app: VadadiDazidev
+sounds: [click.wav, found.wav]
+tutorialTable: [0, hello]
+menuDialog: {stringMap: [2, yes], clickSound: found}
+tooltips:
+  - {hidden: true}
+  - name: note
+    scene: {parts: [{flags: [drawn, clickable]}]}
+    slideState: folded
+    steps: [{part: none, eventValue: board, eventObject: 1, nextPage: hello}]
+    actions:
+      recordSwitch: [{scene: study, record: 0}]
+      enableObjects: [{tooltip: note, part: 0}, {scene: board, part: 1}]
+    doneSound: found
+levels:
+  - name: study
+    type: hiddenObject
+    scene: {parts: [{phase: hidden, flags: [drawn, clickable, toggles], itemId: hello}, {phase: AO, flags: 3}]}
+    pairs: [{part: 1, targetScene: puzzle}]
+    records: [{introSound: found, pairSounds: [click], leaveActions: {hideTooltips: [note]}}]
+    hiddenObject:
+      - initialState: HO
+        maxPickedItems: 1
+        switchObjects: [{scene: study, part: 0}]
+        switchNextState: fresh
+        switchTargetScene: none
+        switchPopup: {popupId: hello, repeat: 1}
+        states:
+          - {}
+          - {randomPick: 1, nextState: quiz, endTargetScene: end, showTooltips: [note], endPopup: {popupId: 8}}
+        quizQuestion: yes
+        quizLayout: oneColumn
+        answers:
+          - text: 4
+            outcomes:
+              - {}
+              - popupId: 5
+                actions: {recordSwitch: [{scene: puzzle, record: 0}], tooltipEvent: [{tooltip: note, object: 1}]}
+          - {text: yes, firstOutcome: 1, outcomes: [{targetScene: puzzle, soundId: none}]}
+        hitSounds: [click, found]
+  - name: puzzle
+    type: jigsaw
+    quads:
+      - {rect: [0, 0, 300, 300], texture: pictures/bg.png, phase: background, flags: drawn}
+      - {rect: [400, 0, 440, 40], phase: buttons, flags: [drawn, clickable]}
+    records: [{}]
+    jigsaw:
+      boardPart: 0
+      maskPart: none
+      buttons: [{button: shuffle, part: 1, x: 420, y: 20}]
+      records:
+        - {columns: 3, rows: 3, modeFlags: [swap, rotate], shuffleCount: 4, frontTexture: pictures/bg.png,
+           exit: {nextScene: end}}
+  - type: shoot
+    quads: [{rect: [0, 0, 100, 100], flags: 3, radius: 50}, {rect: [200, 0, 300, 100], flags: 3, radius: 50}]
+    records: [{}]
+    shoot:
+      targets: [{part: 0}, {part: 1, entry: 1}]
+      records:
+        - {goal: 4, winTargetScene: board, missSound: found, entries: [{}, {hitPoints: 2}], entryOfTarget: [0, 1]}
+  - levels/board.yaml
+)";
+
+const char kNamedBoard[] = R"(type: sliding
+quads: [{rect: [0, 0, 400, 400]}]
+records: [{}]
+sliding:
+  boardPart: 0
+  buttons: [{button: easyUnlocked, part: 0, x: 1, y: 1}]
+  records:
+    - gridColumns: 4
+      gridRows: 4
+      pictureColumns: 4
+      pictureRows: 4
+      shapes: [{offsets: [0, 0, 1, 0], moveFlags: alongRows}]
+      pieces:
+        - {layout: normal, shape: 0, x: 0, y: 1, piece: 0, key: 1}
+        - {layout: easy, shape: 0, x: 1, y: 1, piece: 0, key: 1}
+      targets: [{layout: normal, column: 3, row: 1}, {layout: easy, column: 3, row: 1}]
+      exitDirections: [right, up]
+      exit: {nextScene: end, moveSound: click}
 )";
 
 // A charset font whose codes are not its characters: ' ' 1, '#' 2, 'a' 3, 'b' 4, '日' 256.
@@ -148,9 +255,11 @@ protected:
         Source("construction.yaml", kConstruction);
         Source("levels/first.yaml", kFirstLevel);
         Source("fonts/main.charset", ShuffledCharset());
-        Source("strings/en/main.txt", "ab\n# a\n");
-        Source("strings/en/commons.txt", "日");
-        Source("disk/click.wav", "RIFF");
+        Source("strings/en/main.txt", "ab\n[hello] # a\n");
+        Source("strings/en/commons.txt", "[yes] 日");
+        Source("levels/board.yaml", kNamedBoard);
+        for (const char* sound : {"disk/click.wav", "disk/found.wav"})
+            Source(sound, "RIFF");
         for (const char* mesh : {"meshes/level.3dx", "meshes/outro.3dx", "meshes/timer.3dx"})
             Source(mesh, mesh);
         Source("pictures/bg.png", "png");
@@ -159,11 +268,11 @@ protected:
     }
 
     void Source(const std::string& name, const std::string& bytes) { m_dir.Write("src/" + name, bytes); }
-    int Build(std::string* err)
+    int Build(std::string* err, const std::string& into = "out")
     {
         std::string out;
-        return RunTool(RunDataBuilder, "vddata",
-                       {m_src.c_str(), m_out.c_str(), m_ext.c_str()}, &out, err);
+        const std::string folder = m_dir.File(into);
+        return RunTool(RunDataBuilder, "vddata", {m_src.c_str(), folder.c_str(), m_ext.c_str()}, &out, err);
     }
     std::string Output(const std::string& name) const { return m_dir.File("out/" + name); }
 
@@ -269,6 +378,45 @@ TEST_F(DataBuilderTest, EachLevelTypesPartReadsBackAndSavesAsItsFreshSection)
         EXPECT_EQ(level->Release(), RES_OK);
 }
 
+TEST_F(DataBuilderTest, ASourceByNamesBuildsTheFilesOfItsNumbers)
+{
+    std::string err;
+    Source("construction.yaml", kTypedLevels);
+    ASSERT_EQ(Build(&err, "numbers"), 0) << err;
+    Source("construction.yaml", kNamedLevels);
+    ASSERT_EQ(Build(&err, "names"), 0) << err;
+    const auto numbers = PakEntries(m_dir.File("numbers/VadadiDazidev_full_Win32.pak"));
+    ASSERT_EQ(numbers.count("_raw.full.Win32/_level_3.raw"), 1u);
+    EXPECT_EQ(PakEntries(m_dir.File("names/VadadiDazidev_full_Win32.pak")), numbers);
+}
+
+// Every key the readers ask for is listed in the sources' reference, and every key listed there
+// is asked for.
+TEST_F(DataBuilderTest, TheReferenceListsTheKeysTheReadersAsk)
+{
+    const char* sourceDir = std::getenv("VD_SOURCE_DIR");
+    if (!sourceDir)
+        GTEST_SKIP() << "run through ctest";
+    CSourceErrors errors;
+    for (const char* construction : {kConstruction, kTypedLevels, kNamedLevels}) {
+        Source("construction.yaml", construction);
+        CGameSource source;
+        ASSERT_TRUE(ReadGameSource(m_src, &source, errors)) << errors.Text();
+    }
+    std::set<std::string> listed;
+    std::ifstream reference(std::string(sourceDir) + "/data/README.md");
+    for (std::string line; std::getline(reference, line);) {
+        if (line.rfind("| `", 0) == 0)
+            listed.insert(line.substr(3, line.find('`', 3) - 3));
+    }
+    const std::set<std::string>& asked = errors.KeysAsked();
+    std::vector<std::string> unlisted, unread;
+    std::set_difference(asked.begin(), asked.end(), listed.begin(), listed.end(), std::back_inserter(unlisted));
+    std::set_difference(listed.begin(), listed.end(), asked.begin(), asked.end(), std::back_inserter(unread));
+    EXPECT_EQ(unlisted, std::vector<std::string>()) << "read, but not in data/README.md";
+    EXPECT_EQ(unread, std::vector<std::string>()) << "in data/README.md, but never read";
+}
+
 TEST_F(DataBuilderTest, ASourceErrorNamesFileAndLineAndWritesNothing)
 {
     const struct {
@@ -284,14 +432,37 @@ TEST_F(DataBuilderTest, ASourceErrorNamesFileAndLineAndWritesNothing)
         {"construction.yaml", "app: [1\n", "construction.yaml:2: "},
         {"levels/first.yaml", "type: 0x4001\njigsaw: {boardPart: 0}\n",
          "levels/first.yaml:2: the level's type has no such part"},
-        {"levels/first.yaml", "type: 0x4005\n", "levels/first.yaml:1: \"type\" needs a level type, 0x4001 to 0x4004"},
-        {"levels/first.yaml", "type: -1\n", "levels/first.yaml:1: \"type\" needs a level type, 0x4001 to 0x4004"},
+        {"levels/first.yaml", "type: 0x4005\n",
+         "levels/first.yaml:1: \"type\" needs a level type, hiddenObject, jigsaw, shoot, sliding, or 0x4001 to 0x4004"},
+        {"levels/first.yaml", "type: puzzle\n", "levels/first.yaml:1: \"type\" needs a level type, hiddenObject"},
         {"levels/first.yaml", "type: 0x4004\nsliding: {}\nshoot: {}\n",
          "levels/first.yaml:3: the level's type has no such part"},
         {"levels/first.yaml", "type: 0x4002\nquads: [{texture: pictures/bg.png}]\n",
          "levels/first.yaml:2: a quad needs its \"rect\""},
         {"levels/first.yaml", "type: 0x4002\ndisplay: meshes/level.3dx\nquads: [{rect: [0, 0, 1, 1]}]\n",
          "levels/first.yaml:3: quads replace the mesh files and the scene's parts"},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{introSound: clik}]",
+         "levels/first.yaml:2: \"introSound\": no sound is named \"clik\" (the names: none, click)"},
+        {"levels/first.yaml", "type: jigsaw\nscene: {parts: [{phase: 11, flags: [drawn, clicable]}]}",
+         "levels/first.yaml:2: \"flags\": no part flag is named \"clicable\" (the names: drawn, clickable, disabled"},
+        {"levels/first.yaml", "type: jigsaw\nscene: {parts: [{}]}\npairs: [{part: 0, targetScene: second}]",
+         "levels/first.yaml:3: \"targetScene\": no level is named \"second\" (the names: first, end, none)"},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{introPopup: {popupId: yes}}]",
+         "levels/first.yaml:2: \"popupId\": no line of main.txt is named \"yes\""},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{leaveActions: {recordSwitch: [{scene: first, part: 0}]}}]",
+         "levels/first.yaml:2: an element of \"recordSwitch\" is a number or {scene, record}"},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{startActions: {hideTooltips: [{tooltip: 0}]}}]",
+         "levels/first.yaml:2: an element of \"hideTooltips\" is a number or a tooltip"},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{startActions: {showObjects: [{tooltip: 128, part: 0}]}}]",
+         "levels/first.yaml:2: an element of \"showObjects\" names scenes and tooltips 0 to 127 only"},
+        {"levels/first.yaml", "type: jigsaw\nrecords: [{cameraMode: none}]",
+         "levels/first.yaml:2: \"cameraMode\" needs an integer that fits 32 bits"},
+        {"levels/first.yaml", "name: end\ntype: 0x4001\n",
+         "levels/first.yaml:1: \"name\" needs a name that starts with a letter, other than end and none"},
+        {"strings/en/main.txt", "a\n[a b] b", "strings/en/main.txt:2: a line that starts with \"[\" needs a key"},
+        {"strings/en/main.txt", "[a] a\n[a] b", "strings/en/main.txt:2: the key \"a\" names another line already"},
+        {"strings/fr/main.txt", "[hello] a\nb",
+         "strings/fr/main.txt:1: the key \"hello\" names line 2 of strings/en/main.txt"},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -11,6 +11,7 @@
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
 #include "levels/Level.h"
+#include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "levels/shoot/LevelShoot.h"
 #include "levels/sliding/LevelSliding.h"
 #include "tests/game/GameLoadFixture.h"
@@ -55,9 +56,10 @@ TEST(SampleData, BuildPacksEveryPlainDataFileUnchangedBesideTheRawFiles)
     std::filesystem::path data = Env("VD_SOURCE_DIR") + "/data";
     for (const auto& file : std::filesystem::recursive_directory_iterator(data)) {
         std::string name = file.path().lexically_relative(data).generic_string();
-        // Sources, string texts, meshes (packed under their raw names) and the files beside the
-        // pak are not packed as they are.
-        if (!file.is_regular_file() || file.path().extension() == ".yaml" || name.rfind("strings/", 0) == 0 ||
+        // Sources and their notes, string texts, meshes (packed under their raw names) and the
+        // files beside the pak are not packed as they are.
+        if (!file.is_regular_file() || file.path().extension() == ".yaml" || file.path().extension() == ".md" ||
+            name.rfind("strings/", 0) == 0 ||
             name.rfind("disk/", 0) == 0 || name.rfind("meshes/", 0) == 0)
             continue;
         auto entry = find(name);
@@ -240,7 +242,8 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     hint.FillTimer();
     m_world.GetToolbar()->AddItem(2, false);
     ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
-    EXPECT_EQ(hint.GetCount(), ReadHintCounts(nullptr).start);
+    const uint16_t start = ReadHintCounts(m_world.GetGameData()->m_pExternalParams.get()).start;
+    EXPECT_EQ(hint.GetCount(), start);
     EXPECT_EQ(hint.GetCharge(), 0.0f);
     EXPECT_EQ(hint.GetFrame(), 0u) << "the charged image of the last game";
     EXPECT_EQ(m_world.GetToolbar()->GetItemCount(), 0u);
@@ -251,7 +254,7 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     const size_t sections = 18 + 27 + 4 * 6 + 37;
     ASSERT_GT(blank.size(), sections);
     EXPECT_EQ(written.m_bytes.substr(sections), blank.substr(sections));
-    EXPECT_EQ(blank.substr(sections, 6 + 13), FreshHintSection(ReadHintCounts(nullptr).start) + FreshToolbarSection());
+    EXPECT_EQ(blank.substr(sections, 6 + 13), FreshHintSection(start) + FreshToolbarSection());
 }
 
 // The pop-up shown when the game was saved comes back with it; loading a profile clears the
@@ -348,13 +351,15 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
     collect(2);
     ASSERT_TRUE(play([&] { return in(0, 7); })) << "the note's objects found";
     EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
-    // Once the quiz page is up, a release over the upper answer of the one column, then Return
-    // for the next button.
-    Data()->pointerX = 512.0f, Data()->pointerY = 320.0f;
+    // Once the quiz page is up, a release on the upper answer's button of the one column, just
+    // above its text, then Return for the next button.
+    auto* study = static_cast<CLevelVadadiDazidev*>(level(0));
+    Data()->pointerX = 512.0f, Data()->pointerY = study->GetQuizPlacePoint(1).y - 5.0f;
     frames(30);
     Data()->mouseReleased[0] = 1;
     Frame();
     Data()->mouseReleased[0] = 0;
+    EXPECT_EQ(study->GetChosenAnswer(), study->GetQuizOrder()[1]);
     Data()->keyPressed[kReturnKey] = 1;
     Frame();
     ASSERT_TRUE(play([&] { return in(0, 6); })) << "the quiz answered";

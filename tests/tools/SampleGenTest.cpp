@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,53 +9,92 @@
 #include "tools/samplegen/Canvas.h"
 #include "tools/samplegen/SamplePictures.h"
 #include "tools/samplegen/SampleSounds.h"
-#include "tools/samplegen/Silhouettes.h"
+#include "tools/samplegen/Study.h"
 
-TEST(SampleGen, TheRoomsObjectsAreDistinctApartAndTheirPartsFollowTheirOutlines)
+#include <yaml-cpp/yaml.h>
+
+TEST(SampleGen, TheStudysThingsLieApartInSightEachCutFromTheDrawingWithItsClickAreaOnWhatShows)
 {
-    const std::vector<CPlacedObject> objects = RoomObjects();
-    ASSERT_EQ(objects.size(), 12u);
-    std::set<std::string> names;
-    std::set<uint32_t> colours;
-    for (const CPlacedObject& o : objects) {
-        names.insert(o.shape->name);
-        colours.insert(o.shape->colour.r << 16 | o.shape->colour.g << 8 | o.shape->colour.b);
-    }
-    EXPECT_EQ(names.size(), 12u);
-    EXPECT_EQ(colours.size(), 12u);
-
-    const C3dxModel display = RoomDisplayModel("room.png", "sheet.png", 1024, 768, 512, 128);
-    const C3dxModel collision = RoomCollisionModel(1024, 768);
-    ASSERT_EQ(display.parts.size(), 14u);  // the room, the objects, the arrow
+    const CStudy& study = DrawnStudy();
+    ASSERT_EQ(study.sprites.size(), 12u);
+    const C3dxModel display = RoomDisplayModel(study, "room.png", "sheet.png");
+    const C3dxModel collision = RoomCollisionModel(study);
+    ASSERT_EQ(display.parts.size(), 14u);  // the room, the things, the arrow
     ASSERT_EQ(collision.parts.size(), 14u);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const CBox box = BoundingBox(Outline(objects[i]));
-        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 1024 && box.bottom <= 768) << i;
-        for (size_t j = 0; j < i; ++j) {
-            const CBox other = BoundingBox(Outline(objects[j]));
-            EXPECT_TRUE(box.right < other.left || other.right < box.left || box.bottom < other.top ||
-                        other.bottom < box.top) << i << " overlaps " << j;
+    // In sight: right of the menubar, above the toolbar (60 and 45 units of the sample).
+    const CBox sight{60, 0, 1024, 723};
+    // The scene's parts 1 to 12 (read when run through ctest) point the hint at each thing as drawn.
+    const char* source = std::getenv("VD_SOURCE_DIR");
+    const YAML::Node parts = source ? YAML::LoadFile(std::string(source) + "/data/levels/scene.yaml")["scene"]["parts"]
+                                    : YAML::Node();
+    for (size_t n = 0; n < study.sprites.size(); ++n) {
+        const CStudySprite& sprite = study.sprites[n];
+        if (parts.IsSequence()) {
+            const YAML::Node part = parts[n + 1];
+            EXPECT_EQ(part["x"].as<float>(), sprite.x) << n;
+            EXPECT_EQ(part["y"].as<float>(), sprite.y) << n;
+            EXPECT_EQ(part["radius"].as<float>(), sprite.radius) << n;
         }
-        // The display quad is the outline's box; the fan's triangles all start at the centre.
-        const C3dxVertex& topLeft = display.vertices[display.parts[i + 1].record[1]];
-        EXPECT_FLOAT_EQ(topLeft.position[0], box.left);
-        EXPECT_FLOAT_EQ(topLeft.position[1], box.top);
-        EXPECT_GE(topLeft.uv[0], (i % 4) / 4.0f);
-        EXPECT_LE(topLeft.uv[0], (i % 4 + 1) / 4.0f);
-        EXPECT_EQ(collision.parts[i + 1].record[5], kOutlinePoints);
-        EXPECT_FLOAT_EQ(collision.vertices[collision.parts[i + 1].record[1]].position[0], objects[i].x);
+        const CBox& box = sprite.box;
+        EXPECT_TRUE(box.left >= sight.left && box.right <= sight.right && box.bottom <= sight.bottom) << n;
+        EXPECT_LE(box.right - box.left, kStudyCell) << n;
+        EXPECT_LE(box.bottom - box.top, kStudyCell) << n;
+        // The display quad lies on the box and shows the sheet one pixel to a pixel.
+        const C3dxVertex* quad = &display.vertices[display.parts[n + 1].record[1]];
+        EXPECT_EQ(quad[0].position[0], box.left);
+        EXPECT_EQ(quad[3].position[1], box.bottom);
+        EXPECT_FLOAT_EQ((quad[3].uv[0] - quad[0].uv[0]) * kStudySheet, box.right - box.left) << n;
+        EXPECT_FLOAT_EQ(quad[0].uv[1] * kStudySheet, sprite.sheetY) << n;
+        // The click areas, two triangles each, cover only pixels the sprite shows opaque enough,
+        // and no other thing's.
+        ASSERT_FALSE(sprite.clickAreas.empty()) << n;
+        EXPECT_EQ(collision.parts[n + 1].record[2], 4 * sprite.clickAreas.size());
+        size_t clickable = 0, shown = 0, opaque = 0, unlike = 0;
+        for (const CBox& area : sprite.clickAreas) {
+            for (float y = area.top; y < area.bottom; ++y)
+                for (float x = area.left; x < area.right; ++x, ++clickable)
+                    shown += study.sheet.At(uint32_t(sprite.sheetX + x - box.left), uint32_t(sprite.sheetY + y - box.top)).a > 60;
+            for (size_t other = 0; other < n; ++other)
+                for (const CBox& theirs : study.sprites[other].clickAreas)
+                    EXPECT_TRUE(area.right <= theirs.left || theirs.right <= area.left || area.bottom <= theirs.top ||
+                                theirs.bottom <= area.top) << n << " overlaps " << other;
+        }
+        EXPECT_GE(shown * 100, clickable * 90) << n;
+        EXPECT_GE(clickable, 150u) << n << " is too small to find";
+        // The room picture lacks the thing: where the sprite is opaque the room shows something else.
+        for (float y = box.top; y < box.bottom; ++y)
+            for (float x = box.left; x < box.right; ++x) {
+                const CRgba thing = study.sheet.At(uint32_t(sprite.sheetX + x - box.left), uint32_t(sprite.sheetY + y - box.top));
+                const CRgba room = study.room.At(uint32_t(x), uint32_t(y));
+                opaque += thing.a > 200;
+                unlike += thing.a > 200 && std::abs(thing.r - room.r) + std::abs(thing.g - room.g) + std::abs(thing.b - room.b) > 30;
+            }
+        EXPECT_GE(unlike * 3, opaque * 2) << n;
     }
 }
 
-TEST(SampleGen, ObjectsDrawOpaqueInsideTheirOutlineAndLeaveTheRestClear)
+TEST(SampleGen, FilledContoursCoverWhatTheEvenOddRuleHolds)
 {
-    CCanvas canvas(128, 128);
-    const CPlacedObject ball{&RoomSilhouettes()[0], 64, 64, 40};
-    DrawObject(canvas, ball);
-    EXPECT_EQ(canvas.At(64, 64).a, 255);
-    EXPECT_EQ(canvas.At(64, 64).r > canvas.At(64, 64).g, true);
-    EXPECT_EQ(canvas.At(64, 110).a, 0);
-    EXPECT_GT(canvas.At(64, 24).a, 0);  // the edge is blended
+    // A concave outline with a hole, filled row by row and sample by sample.
+    const std::vector<std::vector<float>> shape = {{3.3f, 2.1f, 40.7f, 6.2f, 22.4f, 18.5f, 38.9f, 37.6f, 4.2f, 30.3f},
+                                                   {8.5f, 8.5f, 16.2f, 9.1f, 12.3f, 20.8f}};
+    CCanvas rows(44, 40);
+    rows.FillContours(shape, [](float, float) { return CRgba{200, 100, 50, 255}; });
+    size_t covered = 0;
+    for (uint32_t y = 0; y < 40; ++y)
+        for (uint32_t x = 0; x < 44; ++x) {
+            int inside = 0;
+            for (int s = 0; s < 16; ++s) {
+                bool in = false;
+                for (const auto& contour : shape)
+                    in ^= InsidePolygon(contour, x + (s % 4 + 0.5f) / 4, y + (s / 4 + 0.5f) / 4);
+                inside += in;
+            }
+            EXPECT_EQ(rows.At(x, y).a, static_cast<uint8_t>(inside / 16.0f * 255.0f + 0.5f)) << x << ", " << y;
+            covered += rows.At(x, y).a == 255;
+        }
+    EXPECT_GT(covered, 300u);
+    EXPECT_EQ(rows.At(12, 12).a, 0) << "the hole";
 }
 
 TEST(SampleGen, EveryPictureHasItsOwnPathAndEverySoundIsA16BitWavThatLoopsCleanly)
@@ -115,7 +155,7 @@ size_t Differences(const CCanvas& sheet, uint32_t side, uint32_t a, uint32_t b)
 
 TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
 {
-    for (const char* path : {"levels/backdrop.png", "dlg_body.png", "logos/editor.png", "logos/developer.png",
+    for (const char* path : {"levels/backdrop.png", "levels/room.png", "dlg_body.png", "logos/editor.png", "logos/developer.png",
                              "levels/jigsaw.png", "levels/jigsaw_table.png", "levels/shoot.png", "menus/intro.0.png",
                              "menus/outro.0.png"}) {
         const CCanvas canvas = Drawn(path);
@@ -130,12 +170,14 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
 
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)
 {
-    // The jigsaw's nine tools; the close, next and previous buttons against each other and
-    // against a cell no button uses.
-    const CCanvas tools = Drawn("levels/jigsaw_tools.png");
-    for (uint32_t a = 0; a < 9; ++a) {
-        for (uint32_t b = 0; b < a; ++b)
-            EXPECT_GT(Differences(tools, 128, a, b), 400u) << a << " and " << b;
+    // The jigsaw's nine tools and the sliding game's six buttons; the close, next and previous
+    // buttons against each other and against a cell no button uses.
+    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u}}) {
+        const CCanvas tools = Drawn(sheet);
+        for (uint32_t a = 0; a < count; ++a) {
+            for (uint32_t b = 0; b < a; ++b)
+                EXPECT_GT(Differences(tools, 128, a, b), 400u) << sheet << ": " << a << " and " << b;
+        }
     }
     const CCanvas nav = Drawn("buttons.2.png");
     for (uint32_t a : {24u, 25u, 26u, 28u}) {

@@ -59,6 +59,11 @@ CRgba CCanvas::At(uint32_t x, uint32_t y) const
     return m_pixels[size_t(y) * m_width + x];
 }
 
+void CCanvas::Set(uint32_t x, uint32_t y, CRgba colour)
+{
+    m_pixels[size_t(y) * m_width + x] = colour;
+}
+
 void CCanvas::Fill(CRgba colour)
 {
     std::fill(m_pixels.begin(), m_pixels.end(), colour);
@@ -82,13 +87,69 @@ void CCanvas::FillWhere(const CBox& box, const Inside& inside, const Paint& pain
     const int y0 = std::max(0, static_cast<int>(std::floor(box.top)));
     const int x1 = std::min(static_cast<int>(m_width), static_cast<int>(std::ceil(box.right)));
     const int y1 = std::min(static_cast<int>(m_height), static_cast<int>(std::ceil(box.bottom)));
+    constexpr float kNear = 0.5f / kSamples, kFar = 1.0f - kNear;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            int covered = 0;
-            for (int s = 0; s < kSamples * kSamples; ++s)
-                covered += inside(x + (s % kSamples + 0.5f) / kSamples, y + (s / kSamples + 0.5f) / kSamples);
+            // The four outer samples agreeing stand for all sixteen: exact for convex shapes.
+            const int corners = inside(x + kNear, y + kNear) + inside(x + kFar, y + kNear) + inside(x + kNear, y + kFar) +
+                                inside(x + kFar, y + kFar);
+            int covered = corners == 4 ? kSamples * kSamples : 0;
+            if (corners % 4 != 0) {
+                for (int s = 0; s < kSamples * kSamples; ++s)
+                    covered += inside(x + (s % kSamples + 0.5f) / kSamples, y + (s / kSamples + 0.5f) / kSamples);
+            }
             if (covered > 0)
                 Blend(x, y, paint(x + 0.5f, y + 0.5f), covered / float(kSamples * kSamples));
+        }
+    }
+}
+
+void CCanvas::FillContours(const std::vector<std::vector<float>>& contours, const Paint& paint, const CBox* clip)
+{
+    CBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const std::vector<float>& xy : contours) {
+        const CBox part = BoundingBox(xy);
+        box = {std::min(box.left, part.left), std::min(box.top, part.top), std::max(box.right, part.right),
+               std::max(box.bottom, part.bottom)};
+    }
+    if (clip)
+        box = {std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
+               std::min(box.bottom, clip->bottom)};
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.left)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.top)));
+    const int x1 = std::min(static_cast<int>(m_width), static_cast<int>(std::ceil(box.right)));
+    const int y1 = std::min(static_cast<int>(m_height), static_cast<int>(std::ceil(box.bottom)));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    std::vector<int> covered(static_cast<size_t>(x1 - x0));
+    std::vector<float> crossings;
+    for (int y = y0; y < y1; ++y) {
+        std::fill(covered.begin(), covered.end(), 0);
+        for (int row = 0; row < kSamples; ++row) {
+            // The even-odd rule of InsidePolygon along one row of samples.
+            const float sy = y + (row + 0.5f) / kSamples;
+            crossings.clear();
+            for (const std::vector<float>& xy : contours) {
+                const size_t count = xy.size() / 2;
+                for (size_t i = 0, j = count - 1; i < count; j = i++) {
+                    const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+                    if ((yi > sy) != (yj > sy))
+                        crossings.push_back((xj - xi) * (sy - yi) / (yj - yi) + xi);
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                // Samples x + (s + 0.5) / kSamples with crossings[k] <= sample < crossings[k + 1].
+                const int first = static_cast<int>(std::ceil((crossings[k] - x0) * kSamples - 0.5f));
+                const int last = static_cast<int>(std::ceil((crossings[k + 1] - x0) * kSamples - 0.5f));
+                for (int s = std::max(first, 0); s < std::min(last, (x1 - x0) * kSamples); ++s)
+                    ++covered[static_cast<size_t>(s / kSamples)];
+            }
+        }
+        for (int x = x0; x < x1; ++x) {
+            const int count = covered[static_cast<size_t>(x - x0)];
+            if (count > 0)
+                Blend(x, y, paint(x + 0.5f, y + 0.5f), count / float(kSamples * kSamples));
         }
     }
 }
@@ -129,7 +190,7 @@ void CCanvas::FillRing(float x, float y, float inner, float outer, CRgba colour)
 
 void CCanvas::FillPolygon(const std::vector<float>& xy, CRgba colour)
 {
-    FillWhere(BoundingBox(xy), [&](float x, float y) { return InsidePolygon(xy, x, y); }, colour);
+    FillContours({xy}, [colour](float, float) { return colour; });
 }
 
 void CCanvas::VerticalGradient(const CBox& box, CRgba top, CRgba bottom)

@@ -6,6 +6,8 @@
 
 #include "base/Result.h"
 
+constexpr float kPi = 3.14159265f;
+
 struct CRgba {
     uint8_t r, g, b, a;
 };
@@ -30,11 +32,15 @@ public:
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
     CRgba At(uint32_t x, uint32_t y) const;
+    void Set(uint32_t x, uint32_t y, CRgba colour);
 
     void Fill(CRgba colour);
     // Paints the points of box for which inside holds, each pixel by its covered share.
     void FillWhere(const CBox& box, const Inside& inside, const Paint& paint);
     void FillWhere(const CBox& box, const Inside& inside, CRgba colour);
+    // Paints the inside of closed contours of x, y pairs (even-odd rule, as InsidePolygon), each
+    // pixel by its covered share, row by row; only within clip when given.
+    void FillContours(const std::vector<std::vector<float>>& contours, const Paint& paint, const CBox* clip = nullptr);
     void FillRect(const CBox& box, CRgba colour);
     void FillRoundRect(const CBox& box, float radius, CRgba colour);
     void FillDisc(float x, float y, float radius, CRgba colour);

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
-#include "tools/samplegen/Silhouettes.h"
+#include "tools/samplegen/Study.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr CRgba kWhite{255, 255, 255, 255};
 constexpr CRgba kInk{40, 30, 24, 255};
 constexpr CRgba kWood{150, 100, 56, 255};
@@ -174,26 +174,6 @@ void FramePiece(CCanvas& c, bool left, bool top, bool right, bool bottom)
         }, kGold);
 }
 
-void Room(CCanvas& c)
-{
-    c.VerticalGradient({0, 0, 1024, 540}, {120, 140, 170, 255}, {170, 180, 196, 255});
-    for (int i = 0; i < 16; ++i)
-        c.FillRect({i * 64.0f + 30, 0, i * 64.0f + 34, 540}, {150, 164, 186, 255});
-    c.VerticalGradient({0, 540, 1024, 768}, {120, 84, 52, 255}, {84, 56, 34, 255});
-    for (int i = 0; i < 8; ++i)
-        c.FillRect({0, 560.0f + i * 28, 1024, 562.0f + i * 28}, {70, 46, 28, 255});
-    c.FillRect({620, 60, 900, 260}, {90, 60, 40, 255});
-    c.VerticalGradient({634, 74, 886, 246}, {140, 200, 250, 255}, {220, 236, 250, 255});
-    c.FillRect({756, 74, 764, 246}, {90, 60, 40, 255});
-    c.FillDisc(700, 120, 24, {255, 240, 170, 255});
-    for (float shelf : {268.0f, 470.0f})
-        c.FillRect({60, shelf, 560, shelf + 14}, kWood);
-    c.FillRect({480, 500, 980, 520}, Shade(kWood, 1.1f));
-    for (float leg : {500.0f, 950.0f})
-        c.FillRect({leg, 520, leg + 16, 640}, Shade(kWood, 0.8f));
-    c.FillRect({60, 520, 240, 740}, Shade(kWood, 0.7f));
-}
-
 // Opaque everywhere: the lake's blue lies under the hills where they leave the sky.
 void Landscape(CCanvas& c)
 {
@@ -209,6 +189,46 @@ void Landscape(CCanvas& c)
         const float x = w * (0.1f + 0.15f * i), y = h * (0.62f - 0.03f * (i % 2));
         c.FillRect({x - 4, y, x + 4, y + h * 0.08f}, {90, 60, 30, 255});
         c.FillPolygon({x, y - h * 0.12f, x - w * 0.04f, y + h * 0.01f, x + w * 0.04f, y + h * 0.01f}, {30, 100, 50, 255});
+    }
+}
+
+// The game's title in capitals of gold strokes with a dark shadow, centred on (x, y).
+void Title(CCanvas& c, float x, float y)
+{
+    // Each letter's strokes as polylines in a box 0.7 wide and 1 high, a negative x ending one.
+    static const std::map<char, std::vector<float>> kLetters = {
+        {'V', {0, 0, 0.35f, 1, 0.7f, 0}},
+        {'A', {0, 1, 0.35f, 0, 0.7f, 1, -1, -1, 0.15f, 0.62f, 0.55f, 0.62f}},
+        {'D', {0, 0, 0, 1, 0.35f, 1, 0.6f, 0.85f, 0.7f, 0.5f, 0.6f, 0.15f, 0.35f, 0, 0, 0}},
+        {'I', {0.35f, 0, 0.35f, 1, -1, -1, 0.2f, 0, 0.5f, 0, -1, -1, 0.2f, 1, 0.5f, 1}},
+        {'Z', {0, 0, 0.7f, 0, 0, 1, 0.7f, 1}},
+        {'E', {0.7f, 0, 0, 0, 0, 1, 0.7f, 1, -1, -1, 0, 0.5f, 0.55f, 0.5f}},
+    };
+    const std::string title = "VADADI DAZIDEV";
+    constexpr float kHeight = 48, kAdvance = 34, kSpace = 22, kWidth = 7;
+    float width = 0;
+    for (char letter : title)
+        width += letter == ' ' ? kSpace : kAdvance;
+    for (const auto& [offset, colour] : {std::pair{3.0f, Shade(kWalnut, 0.6f)}, {0.0f, kGold}}) {
+        float left = x - width * 0.5f + (kAdvance - 0.7f * kHeight) * 0.5f + offset;
+        for (char letter : title) {
+            if (letter == ' ') {
+                left += kSpace;
+                continue;
+            }
+            const std::vector<float>& strokes = kLetters.at(letter);
+            auto at = [&](size_t i) { return std::pair{left + strokes[i] * kHeight, y - kHeight * 0.5f + offset + strokes[i + 1] * kHeight}; };
+            for (size_t i = 0; i + 3 < strokes.size(); i += 2) {
+                if (strokes[i] < 0 || strokes[i + 2] < 0)
+                    continue;
+                const auto [x0, y0] = at(i);
+                const auto [x1, y1] = at(i + 2);
+                Bar(c, x0, y0, x1, y1, kWidth, colour);
+                c.FillDisc(x0, y0, kWidth * 0.5f, colour);
+                c.FillDisc(x1, y1, kWidth * 0.5f, colour);
+            }
+            left += kAdvance;
+        }
     }
 }
 
@@ -228,8 +248,7 @@ void MenuLayer(CCanvas& c, int layer, float hue)
         break;
     default:
         c.Button({w * 0.25f, h * 0.07f, w * 0.75f, h * 0.26f}, kWood);
-        for (int i = 0; i < 5; ++i)
-            c.FillPolygon(StarPolygon(w * (0.33f + 0.085f * i), h * 0.165f, 28, 12, 5), kGold);
+        Title(c, w * 0.5f, h * 0.165f);
         break;
     }
 }
@@ -361,23 +380,58 @@ void Padlock(CCanvas& c, float x, float y)
     c.FillDisc(x, y + 8, 4, kInk);
 }
 
-void JigsawTools(CCanvas& c)
+// The sliding game's easier board: a small board of three pieces and a gap.
+void EasyIcon(CCanvas& c, float x, float y, CRgba ink)
 {
-    using Icon = void (*)(CCanvas&, float, float, CRgba);
-    const struct {
-        Icon icon;
-        bool chosen, locked;
-    } cells[] = {{SwapIcon, true, false},    {SwapIcon, false, false},    {TurnIcon, true, false},
-                 {TurnIcon, false, false},   {ShuffleIcon, false, false}, {PreviewIcon, false, false},
-                 {PreviewIcon, false, true}, {SolveIcon, false, false},   {SolveIcon, false, true}};
-    for (size_t i = 0; i < sizeof(cells) / sizeof(cells[0]); ++i) {
+    for (int cell : {0, 1, 3})
+        c.FillRoundRect({x - 30 + (cell % 2) * 32, y - 30 + (cell / 2) * 32, x - 2 + (cell % 2) * 32, y - 2 + (cell / 2) * 32},
+                        5, ink);
+}
+
+// Skip to the end: two arrow heads against a bar.
+void SkipIcon(CCanvas& c, float x, float y, CRgba ink)
+{
+    for (float dx : {-34.0f, -8.0f})
+        c.FillPolygon({x + dx, y - 24, x + dx + 26, y, x + dx, y + 24}, ink);
+    c.FillRect({x + 22, y - 24, x + 32, y + 24}, ink);
+}
+
+enum class ToolLook { Plain, Chosen, Locked, Spent };
+
+struct ToolCell {
+    void (*icon)(CCanvas&, float, float, CRgba);
+    ToolLook look;
+};
+
+// Tool buttons, one 128-pixel cell each, four a row: a chosen tool is lit, a locked one dark
+// with a padlock, a spent one dark.
+void ToolSheet(CCanvas& c, const std::vector<ToolCell>& cells)
+{
+    for (size_t i = 0; i < cells.size(); ++i) {
         const float x = (i % 4) * 128.0f + 64, y = (i / 4) * 128.0f + 64;
-        const bool locked = cells[i].locked;
-        c.Button({x - 60, y - 60, x + 60, y + 60}, cells[i].chosen ? kGold : locked ? Shade(kWood, 0.55f) : kWood);
-        cells[i].icon(c, x - (locked ? 8 : 0), y, locked ? CRgba{150, 140, 130, 255} : cells[i].chosen ? kInk : kWhite);
-        if (locked)
+        const ToolLook look = cells[i].look;
+        const bool dark = look == ToolLook::Locked || look == ToolLook::Spent;
+        c.Button({x - 60, y - 60, x + 60, y + 60}, look == ToolLook::Chosen ? kGold : dark ? Shade(kWood, 0.55f) : kWood);
+        cells[i].icon(c, x - (look == ToolLook::Locked ? 8 : 0), y,
+                      dark ? CRgba{150, 140, 130, 255} : look == ToolLook::Chosen ? kInk : kWhite);
+        if (look == ToolLook::Locked)
             Padlock(c, x + 30, y + 18);
     }
+}
+
+void JigsawTools(CCanvas& c)
+{
+    ToolSheet(c, {{SwapIcon, ToolLook::Chosen}, {SwapIcon, ToolLook::Plain}, {TurnIcon, ToolLook::Chosen},
+                  {TurnIcon, ToolLook::Plain}, {ShuffleIcon, ToolLook::Plain}, {PreviewIcon, ToolLook::Plain},
+                  {PreviewIcon, ToolLook::Locked}, {SolveIcon, ToolLook::Plain}, {SolveIcon, ToolLook::Locked}});
+}
+
+// The sliding game's buttons: restart; easy (open, locked until a hint opens it, spent); skip
+// (open, locked).
+void SlidingTools(CCanvas& c)
+{
+    ToolSheet(c, {{TurnIcon, ToolLook::Plain}, {EasyIcon, ToolLook::Plain}, {EasyIcon, ToolLook::Locked},
+                  {EasyIcon, ToolLook::Spent}, {SkipIcon, ToolLook::Plain}, {SkipIcon, ToolLook::Locked}});
 }
 
 void MoreGames(CCanvas& c)
@@ -461,12 +515,21 @@ void Menubar(CCanvas& c)
     c.FillRect({w - 3, 0, w, h}, kGold);
 }
 
-// The mini-games' backdrop.
-void NightSky(CCanvas& c)
+// The sliding game's backdrop: a desk of dark planks under a green leather mat.
+void DeskBackdrop(CCanvas& c)
 {
-    c.VerticalGradient({0, 0, 1024, 768}, {60, 40, 70, 255}, {20, 16, 30, 255});
-    for (int i = 0; i < 40; ++i)
-        c.FillPolygon(StarPolygon(40.0f + (i * 397) % 960, 30.0f + (i * 211) % 700, 6, 2.5f, 5), {255, 240, 200, 120});
+    c.FillWhere({0, 0, 1024, 768}, [](float, float) { return true; }, [](float x, float y) {
+        const float plank = std::floor(x / 128.0f);
+        const float grain = 0.9f + 0.06f * std::sin(y * 0.05f + plank * 2.0f + 2.0f * std::sin(x * 0.04f)) +
+                            (std::fmod(x, 128.0f) < 2.0f ? -0.35f : 0.0f);
+        return Shade(Mix(kWalnut, kWood, 0.25f + 0.1f * std::fmod(plank * 0.37f, 1.0f)), grain);
+    });
+    c.FillRoundRect({170, 36, 970, 732}, 18, Shade(kGold, 0.55f));
+    c.FillWhere({178, 44, 962, 724}, [](float x, float y) { return x >= 178 && x < 962 && y >= 44 && y < 724; },
+                [](float x, float y) {
+                    const float t = std::hypot(x - 570, y - 384) / 520.0f;
+                    return Shade({46, 88, 62, 255}, 1.05f - 0.3f * t * t);
+                });
 }
 
 // The dialog background. Drawn black over what lies behind a pop-up, only its alpha shows: a veil
@@ -506,7 +569,7 @@ std::vector<CSamplePicture> SamplePictures()
         {"blank.png", 16, 16, [](CCanvas& c) { c.Fill(kWhite); }},
         {"screenshot.png", 1024, 1024, [](CCanvas& c) { c.Fill({24, 24, 32, 255}); }},
         {"dlg_background.png", 1024, 768, DialogBackground},
-        {"levels/backdrop.png", 1024, 768, NightSky},
+        {"levels/backdrop.png", 1024, 768, DeskBackdrop},
         {"loading_centered.png", 256, 256, [](CCanvas& c) { Loading(c, 12); }},
         {"loading_lower_right.png", 128, 128, [](CCanvas& c) { Loading(c, 8); }},
         {"stars.png", 128, 128, Star},
@@ -523,19 +586,12 @@ std::vector<CSamplePicture> SamplePictures()
         {"logos/editor.png", 1024, 768, [](CCanvas& c) { LogoScreen(c, 0.1f, 5); }},
         {"logos/developer.png", 1024, 768, [](CCanvas& c) { LogoScreen(c, 0.8f, 3); }},
         {"more_games.png", 512, 1024, MoreGames},
-        {kRoomPicture, 1024, 768, Room},
-        {kRoomObjectSheet, 512, 512,
-         [](CCanvas& c) {
-             const std::vector<CPlacedObject> objects = RoomObjects();
-             for (size_t i = 0; i < objects.size(); ++i)
-                 DrawObject(c, {objects[i].shape, (i % 4 + 0.5f) * kRoomCellSize, (i / 4 + 0.5f) * kRoomCellSize,
-                                kRoomCellSize * 0.45f});
-             const float top = (objects.size() / 4) * kRoomCellSize;
-             c.FillPolygon(ArrowOutline({8, top + 8, kRoomCellSize - 8, top + kRoomCellSize - 8}), {250, 220, 120, 255});
-         }},
+        {kRoomPicture, kStudyWidth, kStudyHeight, [](CCanvas& c) { c = DrawnStudy().room; }},
+        {kRoomObjectSheet, kStudySheet, kStudySheet, [](CCanvas& c) { c = DrawnStudy().sheet; }},
         {"levels/jigsaw.png", 512, 512, Landscape},
         {"levels/jigsaw_table.png", 1024, 1024, JigsawTable},
         {"levels/jigsaw_tools.png", 512, 512, JigsawTools},
+        {"levels/sliding_tools.png", 512, 256, SlidingTools},
         {"levels/sliding.png", 1024, 512, SlidingBoard},
         {"levels/shoot.png", 1024, 768, Landscape},
         {"levels/shoot_targets.png", 256, 128, ShootTargets},
@@ -586,9 +642,9 @@ Result WritePictures(const std::string& folder, std::string* error)
     constexpr uint32_t kVersion = 16;
     const uint32_t flags = kWrite3dxPositions | kWrite3dxNormals | kWrite3dxColors | kWrite3dxUVs |
                            kWrite3dxMaterials | kWrite3dxTextureNames | kWrite3dxTextureFlags | kWrite3dxTextureParams;
-    if (!Write3dxFile(display.string(), RoomDisplayModel(kRoomPicture, kRoomObjectSheet, 1024, 768, kRoomSheetSize,
-                                                         kRoomCellSize), kVersion, flags) ||
-        !Write3dxFile(collision.string(), RoomCollisionModel(1024, 768), kVersion, kWrite3dxPositions)) {
+    const CStudy& study = DrawnStudy();
+    if (!Write3dxFile(display.string(), RoomDisplayModel(study, kRoomPicture, kRoomObjectSheet), kVersion, flags) ||
+        !Write3dxFile(collision.string(), RoomCollisionModel(study), kVersion, kWrite3dxPositions)) {
         *error = "cannot write " + display.string();
         return RES_FAIL;
     }

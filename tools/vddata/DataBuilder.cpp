@@ -67,10 +67,10 @@ bool CDataBuild::Read()
         if (Failed(m_main.Add(kSymbolsFile, SymbolsFileBytes(m_codes->RemapTable()))))
             return m_errors.Fail(kSymbolsFile, m_main.LastError());
     }
-    std::vector<std::string> strings;
-    if (!AddConstruction() || !AddSounds() || !AddStringTables(m_source, m_codes.get(), m_main, strings, m_errors))
+    if (!AddConstruction() || !AddSounds() || !AddStringTables(m_game.strings, m_codes.get(), m_main, m_errors))
         return false;
-    m_taken.insert(strings.begin(), strings.end());
+    for (const CStringSource& strings : m_game.strings)
+        m_taken.insert(strings.name);
     ListDiskFiles();
     return AddFiles(m_source, m_main, m_taken);
 }
@@ -132,7 +132,8 @@ bool CDataBuild::AddSounds()
            m_errors.Fail(kSoundNamesFile, m_main.LastError());
 }
 
-// Every file below folder that is no source, no string text and no disk file, under its path.
+// Every file below folder that is no source (nor its notes), no string text and no disk file, under
+// its path.
 bool CDataBuild::AddFiles(const std::string& folder, CPakWriter& pak, const std::set<std::string>& taken)
 {
     const std::string diskPrefix = std::string(kDiskFolder) + "/";
@@ -140,7 +141,8 @@ bool CDataBuild::AddFiles(const std::string& folder, CPakWriter& pak, const std:
     for (fs::recursive_directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
         const std::string name = it->path().lexically_relative(folder).generic_string();
         std::error_code ignored;
-        if (!it->is_regular_file(ignored) || taken.count(name) || it->path().extension() == ".yaml" ||
+        const fs::path extension = it->path().extension();
+        if (!it->is_regular_file(ignored) || taken.count(name) || extension == ".yaml" || extension == ".md" ||
             name.compare(0, diskPrefix.size(), diskPrefix) == 0)
             continue;
         if (Failed(pak.AddFile(name, it->path().string())))
@@ -167,10 +169,13 @@ void CDataBuild::ListDiskFiles()
 
 bool CDataBuild::AddExternal(const std::string& folder, CPakWriter& pak)
 {
-    std::vector<std::string> strings;
-    if (!AddStringTables(folder, m_codes.get(), pak, strings, m_errors))
+    std::vector<CStringSource> strings;
+    std::set<std::string> taken;
+    if (!ReadStringSources(folder, &strings, m_errors) || !AddStringTables(strings, m_codes.get(), pak, m_errors))
         return false;
-    return AddFiles(folder, pak, std::set<std::string>(strings.begin(), strings.end()));
+    for (const CStringSource& source : strings)
+        taken.insert(source.name);
+    return AddFiles(folder, pak, taken);
 }
 
 Result CDataBuild::Write(const std::string& output, CPakWriter* external, std::string* error)

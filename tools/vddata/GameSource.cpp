@@ -1,5 +1,6 @@
 #include "tools/vddata/GameSource.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "game/widgets/Hint.h"
 #include "tools/vddata/LevelTypeSources.h"
 #include "tools/vddata/SourceReaders.h"
+#include "tools/vddata/StringSources.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +22,8 @@ constexpr size_t kMaxAppName = kAppNameUnits - 1;
 bool ReadPart(const CSourceContext& c, const YAML::Node& node, CScenePartModel& p)
 {
     CYamlFields f = c.Fields(node);
-    return f.Int("kind", p.kind) && f.Int("phase", p.phase) && f.Int("flags", p.flags) && f.Int("itemId", p.itemId) &&
+    return f.Int("kind", p.kind) && f.Int("phase", p.phase, &PhaseNames()) &&
+           f.Flags("flags", p.flags, PartFlagNames()) && f.Int("itemId", p.itemId, &c.names.mainLines) &&
            f.Float("x", p.x) && f.Float("y", p.y) && f.Float("z", p.z) && f.Float("radius", p.radius) && f.Done();
 }
 
@@ -32,14 +35,14 @@ bool ReadScene(const CSourceContext& c, const YAML::Node& node, CSceneBlockModel
     return f.Float("refWidth", scene.refWidth) && f.Float("refHeight", scene.refHeight) &&
            ReadList(c, f.Take("parts"), scene.parts,
                     [&](const YAML::Node& item, CScenePartModel& part) { return ReadPart(c, item, part); }) &&
-           ReadIntegers<uint16_t>(f.Take("order"), c.file, c.errors, scene.order) && f.Done();
+           f.List<uint16_t>("order", scene.order) && f.Done();
 }
 
 bool ReadEffect(const CSourceContext& c, const YAML::Node& node, CTimedEffectModel& e)
 {
     CYamlFields f = c.Fields(node);
-    return f.Float("minFrames", e.minFrames) && f.Float("maxFrames", e.maxFrames) && f.Int("soundId", e.soundId) &&
-           f.Int("loop", e.loop) && f.Done();
+    return f.Float("minFrames", e.minFrames) && f.Float("maxFrames", e.maxFrames) &&
+           f.Int("soundId", e.soundId, &c.names.sounds) && f.Int("loop", e.loop) && f.Done();
 }
 
 bool ReadRecord(const CSourceContext& c, const YAML::Node& node, CLevelRecordModel& r, size_t pairCount)
@@ -51,15 +54,15 @@ bool ReadRecord(const CSourceContext& c, const YAML::Node& node, CLevelRecordMod
         f.Int("clickPenaltyFree", r.clickPenaltyFree) && f.Int("cameraMode", r.cameraMode) &&
         f.Int("dragEnabled", r.dragEnabled) && f.Int("cameraDraggable", r.cameraDraggable) &&
         f.Int("toolbarHidden", r.toolbarHidden) && f.Int("toolbarHeightIgnored", r.toolbarHeightIgnored) &&
-        f.Int("value0C", r.value0C) && f.Float("zoom", r.zoom) && f.Int("introSound", r.introSound) &&
+        f.Int("value0C", r.value0C) && f.Float("zoom", r.zoom) && f.Int("introSound", r.introSound, &c.names.sounds) &&
         ReadPopup(c, f.Take("introPopup"), r.introPopup) && f.Text("backgroundName", r.backgroundName) &&
         ReadPopup(c, f.Take("startPopup"), r.startPopup) &&
         ReadActions(c, f.Take("startActions"), r.startActions, kStartActionKinds) &&
-        ReadPopup(c, f.Take("popupGroup3"), r.popupGroup3) && f.Int("soundId", r.soundId) &&
+        ReadPopup(c, f.Take("popupGroup3"), r.popupGroup3) && f.Int("soundId", r.soundId, &c.names.sounds) &&
         ReadPopup(c, f.Take("leavePopup"), r.leavePopup) &&
         ReadActions(c, f.Take("leaveActions"), r.leaveActions, kLeaveActionKinds) &&
         ReadList(c, effectList, effects, [&](const YAML::Node& item, CTimedEffectModel& e) { return ReadEffect(c, item, e); }) &&
-        ReadIntegers<uint16_t>(f.Take("pairSounds"), c.file, c.errors, r.pairSounds) && f.Done();
+        f.List<uint16_t>("pairSounds", r.pairSounds, &c.names.sounds) && f.Done();
     if (!read)
         return false;
     if (r.backgroundName.size() >= kBackgroundNameBytes)
@@ -77,7 +80,7 @@ bool ReadPair(const CSourceContext& c, const YAML::Node& node, CLevelPairModel& 
               size_t levelCount)
 {
     CYamlFields f = c.Fields(node);
-    if (!f.Int("part", pair.part) || !f.Int("targetScene", pair.targetScene) || !f.Done())
+    if (!f.Int("part", pair.part) || !f.Int("targetScene", pair.targetScene, &c.names.sceneTargets) || !f.Done())
         return false;
     if (pair.part >= partCount)
         return c.Fail(node, "the click target's part is past the parts");
@@ -92,8 +95,10 @@ bool ReadLevel(const CSourceContext& c, const YAML::Node& node, CLevelSource& le
     CLevelModel& m = level.model;
     YAML::Node type = f.Take("type");
     YAML::Node start = f.Take("startRecord");
+    f.Take("name");
     int64_t value = 0;
-    if (!ReadInteger(type, 32, &value) || !IsLevelType(static_cast<uint32_t>(value)))
+    std::string why;
+    if (!ReadNamedInteger(type, 32, &LevelTypeNames(), &value, &why) || !IsLevelType(static_cast<uint32_t>(value)))
         return c.Fail(type ? type : node, "\"type\" needs a level type, " + LevelTypeRange());
     level.type = static_cast<uint32_t>(value);
     if (start && !ReadInteger(start, 32, &value))
@@ -116,33 +121,29 @@ bool ReadLevel(const CSourceContext& c, const YAML::Node& node, CLevelSource& le
 bool ReadStep(const CSourceContext& c, const YAML::Node& node, CTooltipStepModel& s)
 {
     CYamlFields f = c.Fields(node);
-    return f.Int("part", s.part) && f.Int("eventValue", s.eventValue) && f.Int("eventObject", s.eventObject) &&
-           f.Int("nextPage", s.nextPage) && f.Done();
+    return f.Int("part", s.part, &NoneName()) && f.Int("eventValue", s.eventValue, &c.names.levels) &&
+           f.Int("eventObject", s.eventObject) && f.Int("nextPage", s.nextPage, &c.names.mainLines) && f.Done();
 }
 
 bool ReadTooltip(const CSourceContext& c, const YAML::Node& node, CTooltipSource& tooltip)
 {
     CYamlFields f = c.Fields(node);
     CTooltipModel& m = tooltip.model;
+    f.Take("name");
     return ReadScene(c, f.Take("scene"), m.scene) && ReadMeshes(c, f, tooltip.display, &tooltip.collision, m.scene) &&
-           f.Int("hidden", m.hidden) && f.Int("slideState", m.slideState) && f.Float("offsetX", m.offsetX) &&
+           f.Int("hidden", m.hidden) && f.Int("slideState", m.slideState, &TooltipSlideNames()) &&
+           f.Float("offsetX", m.offsetX) &&
            ReadList(c, f.Take("steps"), m.steps, [&](const YAML::Node& item, CTooltipStepModel& s) { return ReadStep(c, item, s); }) &&
-           f.Int("finalPage", m.finalPage) && ReadActions(c, f.Take("actions"), m.actions, kTooltipActionKinds) &&
-           f.Int("doneSound", m.doneSound) && f.Int("stepSound", m.stepSound) && f.Done();
+           f.Int("finalPage", m.finalPage, &c.names.mainLines) &&
+           ReadActions(c, f.Take("actions"), m.actions, kTooltipActionKinds) &&
+           f.Int("doneSound", m.doneSound, &c.names.sounds) && f.Int("stepSound", m.stepSound, &c.names.sounds) &&
+           f.Done();
 }
 
 bool ReadLabel(const CSourceContext& c, const YAML::Node& node, CLabelModel& label)
 {
     CYamlFields f = c.Fields(node);
-    std::vector<uint32_t> values;
-    YAML::Node list = f.Take("values");
-    if (!f.Int("part", label.part) || !f.Int("value", label.value) ||
-        !ReadIntegers<uint32_t>(list, c.file, c.errors, values) || !f.Done())
-        return false;
-    if (values.size() > label.values.size())
-        return c.Fail(list, "a label has four values");
-    std::copy(values.begin(), values.end(), label.values.begin());
-    return true;
+    return f.Int("part", label.part) && f.Int("value", label.value) && f.Table("values", label.values) && f.Done();
 }
 
 bool ReadLayer(const CSourceContext& c, const YAML::Node& node, CMenuLayerModel& layer)
@@ -167,7 +168,8 @@ bool ReadDialog(const CSourceContext& c, const YAML::Node& node, CMenuDialogMode
     if (!node)
         return true;
     CYamlFields f = c.Fields(node);
-    return ReadTable(c, f.Take("stringMap"), dialog.stringMap) && f.Int("clickSound", dialog.clickSound) &&
+    return f.Table("stringMap", dialog.stringMap, &c.names.commonsLines) &&
+           f.Int("clickSound", dialog.clickSound, &c.names.sounds) &&
            f.Float("dialogBorder", dialog.dialogBorder) && f.Float("buttonBorder", dialog.buttonBorder) && f.Done();
 }
 
@@ -177,7 +179,7 @@ bool ReadSoundMap(const CSourceContext& c, const YAML::Node& node, const char* k
     if (!node)
         return true;
     CYamlFields f = c.Fields(node);
-    return f.Int(key, sound) && f.Done();
+    return f.Int(key, sound, &c.names.sounds) && f.Done();
 }
 
 bool ReadPrefetch(const CSourceContext& c, const YAML::Node& node, CGameSource& source)
@@ -209,21 +211,69 @@ bool ReadSounds(const CSourceContext& c, const YAML::Node& node, std::vector<std
     });
 }
 
-// A list whose items are file names of YAML files, or the maps themselves.
-template <typename T, typename Read>
-bool ReadObjectList(const CSourceContext& c, const YAML::Node& node, std::vector<std::string>& sourceFiles,
-                    std::vector<T>& list, Read read)
+// A level or tooltip source: a YAML file that the construction's list names, or a map in it.
+struct CObjectSource {
+    std::string file;
+    YAML::Node node;
+};
+
+// A level's or tooltip's name starts with a letter (it would read as a number) and is no word
+// that a scene target takes.
+bool IsSourceName(const std::string& name)
 {
-    return ReadList(c, node, list, [&](const YAML::Node& item, T& object) {
-        if (!item.IsScalar())
-            return read(c, item, object);
-        const CSourceContext file{c.folder, item.Scalar(), c.errors};
-        YAML::Node root;
-        if (!LoadYamlFile((fs::path(c.folder) / item.Scalar()).string(), item.Scalar(), &root, c.errors))
-            return false;
-        sourceFiles.push_back(item.Scalar());
-        return read(file, root, object);
+    return !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) && name != "end" && name != "none";
+}
+
+// The sources of a list of files or maps, each named by its "name" or else by its file's name
+// without folder and extension (when that makes a name).
+bool LoadObjectSources(const CSourceContext& c, const YAML::Node& list, std::vector<std::string>& sourceFiles,
+                       std::vector<CObjectSource>& sources, CNameTable& names)
+{
+    return ReadList(c, list, sources, [&](const YAML::Node& item, CObjectSource& source) {
+        // A node assigned to a bound node changes the node it refers to: the source's is rebound.
+        source.file = c.file;
+        source.node.reset(item);
+        std::string name;
+        if (item.IsScalar()) {
+            YAML::Node loaded;
+            if (!LoadYamlFile((fs::path(c.folder) / item.Scalar()).string(), item.Scalar(), &loaded, c.errors))
+                return false;
+            source.file = item.Scalar();
+            source.node.reset(loaded);
+            sourceFiles.push_back(item.Scalar());
+            name = fs::path(item.Scalar()).stem().string();
+        }
+        const CSourceContext at{c.folder, source.file, c.errors, c.names};
+        const YAML::Node& root = source.node;
+        const YAML::Node given = root.IsMap() ? root["name"] : YAML::Node();
+        const int64_t index = static_cast<int64_t>(&source - sources.data());
+        if (given && (!given.IsScalar() || !IsSourceName(given.Scalar())))
+            return at.Fail(given, "\"name\" needs a name that starts with a letter, other than end and none");
+        if (given && !names.Add(given.Scalar(), index))
+            return at.Fail(given, "another source is named \"" + given.Scalar() + "\"");
+        if (!given && IsSourceName(name))
+            names.AddOrBlur(name, index);
+        return true;
     });
+}
+
+// Reads each source of a list into its object.
+template <typename T, typename Read>
+bool ReadObjects(const CSourceContext& c, const std::vector<CObjectSource>& sources, std::vector<T>& objects, Read read)
+{
+    objects.resize(sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!read(CSourceContext{c.folder, sources[i].file, c.errors, c.names}, sources[i].node, objects[i]))
+            return false;
+    }
+    return true;
+}
+
+// The sounds by their file's name without folder and extension.
+void NameSounds(const std::vector<std::string>& sounds, CNameTable& names)
+{
+    for (size_t i = 0; i < sounds.size(); ++i)
+        names.AddOrBlur(fs::path(sounds[i]).stem().string(), static_cast<int64_t>(i));
 }
 
 bool ReadApp(const CSourceContext& c, CYamlFields& f, std::string& app)
@@ -239,16 +289,21 @@ bool ReadApp(const CSourceContext& c, CYamlFields& f, std::string& app)
     return true;
 }
 
-bool ReadConstruction(const CSourceContext& c, const YAML::Node& root, CGameSource& s)
+// The sounds, levels and tooltips are named before anything that names them is read.
+bool ReadConstruction(const CSourceContext& c, const YAML::Node& root, CGameSource& s, CSourceNames& names)
 {
     CYamlFields f = c.Fields(root);
-    YAML::Node levels = f.Take("levels");
-    const size_t levelCount = levels.IsSequence() ? levels.size() : 0;
+    std::vector<CObjectSource> levels, tooltips;
+    if (!ReadSounds(c, f.Take("sounds"), s.sounds) ||
+        !LoadObjectSources(c, f.Take("levels"), s.sourceFiles, levels, names.levels) ||
+        !LoadObjectSources(c, f.Take("tooltips"), s.sourceFiles, tooltips, names.tooltips))
+        return false;
+    NameSounds(s.sounds, names.sounds);
+    names.sceneTargets = names.levels;
+    names.sceneTargets.Add("end", static_cast<int64_t>(levels.size()));
+    names.sceneTargets.Add("none", -1);
     auto readLevel = [&](const CSourceContext& at, const YAML::Node& node, CLevelSource& level) {
-        return ReadLevel(at, node, level, levelCount);
-    };
-    auto readTooltip = [](const CSourceContext& at, const YAML::Node& node, CTooltipSource& tooltip) {
-        return ReadTooltip(at, node, tooltip);
+        return ReadLevel(at, node, level, levels.size());
     };
     std::vector<CMenuSource> menus;
     YAML::Node menuList = f.Take("menus");
@@ -256,14 +311,12 @@ bool ReadConstruction(const CSourceContext& c, const YAML::Node& root, CGameSour
     YAML::Node timer = f.Take("timer");
     bool read = ReadApp(c, f, s.app) && f.Int("construction", s.construct.constructionNumber) &&
                 f.Int("tutorial", s.construct.tutorial) && f.Float("ratio", s.construct.ratio) &&
-                ReadTable(c, f.Take("tutorialTable"), s.tutorialTable) && ReadFilePath(c, f, "charsetFont", s.charsetFont) &&
-                ReadSounds(c, f.Take("sounds"), s.sounds) && ReadDialog(c, f.Take("menuDialog"), s.dialog) &&
+                f.Table("tutorialTable", s.tutorialTable, &names.mainLines) &&
+                ReadFilePath(c, f, "charsetFont", s.charsetFont) && ReadDialog(c, f.Take("menuDialog"), s.dialog) &&
                 ReadList(c, menuList, menus, [&](const YAML::Node& item, CMenuSource& m) { return ReadMenu(c, item, m); }) &&
                 ReadSoundMap(c, f.Take("stars"), "clickSound", s.starsClickSound) &&
-                ReadSoundMap(c, f.Take("hint"), "sound", s.hintSound) &&
-                ReadObjectList(c, levels, s.sourceFiles, s.levels, readLevel) &&
-                ReadObjectList(c, f.Take("tooltips"), s.sourceFiles, s.tooltips, readTooltip) &&
-                ReadPrefetch(c, f.Take("prefetch"), s) && f.Done();
+                ReadSoundMap(c, f.Take("hint"), "sound", s.hintSound) && ReadObjects(c, levels, s.levels, readLevel) &&
+                ReadObjects(c, tooltips, s.tooltips, ReadTooltip) && ReadPrefetch(c, f.Take("prefetch"), s) && f.Done();
     if (!read)
         return false;
     if (menus.size() > kLayeredMenuCount)
@@ -290,6 +343,18 @@ bool ReadConstruction(const CSourceContext& c, const YAML::Node& root, CGameSour
     return true;
 }
 
+// The named lines of the main and commons strings, in every language.
+void NameLines(const std::vector<CStringSource>& strings, CSourceNames& names)
+{
+    for (const CStringSource& source : strings) {
+        const bool main = source.section == "main";
+        if (!main && source.section != "commons")
+            continue;
+        for (const auto& [key, index] : source.keys)
+            (main ? names.mainLines : names.commonsLines).Add(key, index);
+    }
+}
+
 // The hints a new game starts with, from the external settings beside the construction.
 uint16_t HintStartCount(const std::string& folder, const std::string& app)
 {
@@ -303,10 +368,14 @@ uint16_t HintStartCount(const std::string& folder, const std::string& app)
 
 bool ReadGameSource(const std::string& folder, CGameSource* source, CSourceErrors& errors)
 {
-    const CSourceContext c{folder, kConstructionSource, errors};
+    CSourceNames names;
+    const CSourceContext c{folder, kConstructionSource, errors, names};
     YAML::Node root;
+    if (!ReadStringSources(folder, &source->strings, errors))
+        return false;
+    NameLines(source->strings, names);
     if (!LoadYamlFile((fs::path(folder) / kConstructionSource).string(), kConstructionSource, &root, errors) ||
-        !ReadConstruction(c, root, *source))
+        !ReadConstruction(c, root, *source, names))
         return false;
     source->hintStartCount = HintStartCount(folder, source->app);
     source->sourceFiles.push_back(kConstructionSource);

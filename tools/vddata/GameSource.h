@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/RawFileWriter.h"
+#include "tools/vddata/StringSources.h"
 #include "tools/vddata/YamlFields.h"
 
 // The game's construction as the source tree describes it: "construction.yaml" and the level
@@ -64,12 +65,14 @@ struct CGameSource {
     bool hasPrefetch = false;
     std::array<uint8_t, kPrefetchSwitches> prefetch{};
     std::vector<std::string> sourceFiles;  // the YAML files read, never packed
+    std::vector<CStringSource> strings;    // "strings/<language>/<section>.txt"
 };
 
 constexpr char kConstructionSource[] = "construction.yaml";
 constexpr char kDiskFolder[] = "disk";
 
-// Reads "construction.yaml" of folder and the files it names; every mesh and sound must exist.
+// Reads the string sources and "construction.yaml" of folder with the files it names; every mesh
+// and sound must exist, and every name resolve.
 bool ReadGameSource(const std::string& folder, CGameSource* source, CSourceErrors& errors);
 
 // The blank profile of the construction: its counts, its totals as the game adds them up (the

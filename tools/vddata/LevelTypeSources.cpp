@@ -47,9 +47,9 @@ bool ReadQuad(const CSourceContext& c, const YAML::Node& node, C3dxModel& displa
     if (!at)
         return c.Fail(node, "a quad needs its \"rect\"");
     const bool read = ReadFloats(c, at, rect) && ReadFloats(c, f.Take("uv"), uv) &&
-                      ReadFilePath(c, f, "texture", texture) && f.Int("kind", part.kind) && f.Int("phase", part.phase) &&
-                      f.Int("flags", part.flags) && f.Int("itemId", part.itemId) && f.Float("radius", part.radius) &&
-                      f.Done();
+                      ReadFilePath(c, f, "texture", texture) && f.Int("kind", part.kind) &&
+                      f.Int("phase", part.phase, &PhaseNames()) && f.Flags("flags", part.flags, PartFlagNames()) &&
+                      f.Int("itemId", part.itemId, &c.names.mainLines) && f.Float("radius", part.radius) && f.Done();
     if (!read)
         return false;
     part.x = (rect[0] + rect[2]) * 0.5f;
@@ -70,10 +70,11 @@ bool ReadHiddenObjectStates(const CSourceContext& c, const YAML::Node& node, CHi
         CYamlFields f = c.Fields(node[i]);
         if (!ReadPopup(c, f.Take("startPopup"), s.startPopup) || !ReadPopup(c, f.Take("endPopup"), s.endPopup) ||
             !f.Int("randomPick", s.randomPick) || !f.Int("extraSeconds", s.extraSeconds) ||
-            !f.Int("ghostsClickable", s.ghostsClickable) || !f.Int("endArgument", s.endArgument) ||
-            !f.Int("endTargetScene", s.endTargetScene) || !f.Int("nextState", s.nextState) ||
-            !ReadAction(c, f.Take("hideTooltips"), s.hideTooltips, LevelActionKind::HideTooltips) ||
-            !ReadAction(c, f.Take("showTooltips"), s.showTooltips, LevelActionKind::ShowTooltips) || !f.Done())
+            !f.Int("ghostsClickable", s.ghostsClickable) || !f.Int("endArgument", s.endArgument, &NoneName()) ||
+            !f.Int("endTargetScene", s.endTargetScene, &c.names.sceneTargets) ||
+            !f.Int("nextState", s.nextState, &SceneStateNames()) ||
+            !ReadAction(c, f, "hideTooltips", s.hideTooltips, LevelActionKind::HideTooltips) ||
+            !ReadAction(c, f, "showTooltips", s.showTooltips, LevelActionKind::ShowTooltips) || !f.Done())
             return false;
     }
     return true;
@@ -82,9 +83,10 @@ bool ReadHiddenObjectStates(const CSourceContext& c, const YAML::Node& node, CHi
 bool ReadOutcome(const CSourceContext& c, const YAML::Node& node, CQuizOutcomeModel& o)
 {
     CYamlFields f = c.Fields(node);
-    return f.Int("popupId", o.popupId) && ReadActions(c, f.Take("actions"), o.actions, kOutcomeKinds) &&
-           f.Int("argument", o.argument) && f.Int("targetScene", o.targetScene) && f.Int("soundId", o.soundId) &&
-           f.Done();
+    return f.Int("popupId", o.popupId, &c.names.mainLines) &&
+           ReadActions(c, f.Take("actions"), o.actions, kOutcomeKinds) &&
+           f.Int("argument", o.argument, &NoneName()) && f.Int("targetScene", o.targetScene, &c.names.sceneTargets) &&
+           f.Int("soundId", o.soundId, &c.names.sounds) && f.Done();
 }
 
 bool ReadAnswers(const CSourceContext& c, const YAML::Node& node, CHiddenObjectRecordModel& r)
@@ -97,7 +99,7 @@ bool ReadAnswers(const CSourceContext& c, const YAML::Node& node, CHiddenObjectR
         CQuizAnswerModel& a = r.answers[i];
         CYamlFields f = c.Fields(node[i]);
         YAML::Node outcomes = f.Take("outcomes");
-        if (!f.Int("text", a.text) || !f.Int("firstOutcome", a.firstOutcome) || !f.Done())
+        if (!f.Int("text", a.text, &c.names.commonsLines) || !f.Int("firstOutcome", a.firstOutcome) || !f.Done())
             return false;
         if (outcomes && (!outcomes.IsSequence() || outcomes.size() > 2))
             return c.Fail(outcomes, "an answer has two outcomes");
@@ -113,22 +115,26 @@ bool ReadHiddenObjectRecord(const CSourceContext& c, const YAML::Node& node, CHi
 {
     CYamlFields f = c.Fields(node);
     return f.Int("maxShownItems", r.maxShownItems) && f.Int("maxPickedItems", r.maxPickedItems) &&
-           f.Int("initialState", r.initialState) &&
-           ReadAction(c, f.Take("switchObjects"), r.switchObjects, LevelActionKind::SetSwitchObjects) &&
-           f.Int("switchRecord", r.switchRecord) && f.Int("switchTargetScene", r.switchTargetScene) &&
-           f.Int("switchNextState", r.switchNextState) && ReadPopup(c, f.Take("switchPopup"), r.switchPopup) &&
-           ReadAction(c, f.Take("markObjects"), r.markObjects, LevelActionKind::MarkObjects) &&
-           ReadHiddenObjectStates(c, f.Take("states"), r) && f.Int("ghostSound", r.ghostSound) &&
-           f.Int("quizQuestion", r.quizQuestion) && f.Int("quizLayout", r.quizLayout) &&
-           ReadAnswers(c, f.Take("answers"), r) && ReadTable(c, f.Take("hitSounds"), r.hitSounds) &&
-           ReadTable(c, f.Take("itemsDoneSounds"), r.itemsDoneSounds) && f.Done();
+           f.Int("initialState", r.initialState, &SceneStateNames()) &&
+           ReadAction(c, f, "switchObjects", r.switchObjects, LevelActionKind::SetSwitchObjects) &&
+           f.Int("switchRecord", r.switchRecord, &NoneName()) &&
+           f.Int("switchTargetScene", r.switchTargetScene, &c.names.sceneTargets) &&
+           f.Int("switchNextState", r.switchNextState, &SceneStateNames()) &&
+           ReadPopup(c, f.Take("switchPopup"), r.switchPopup) &&
+           ReadAction(c, f, "markObjects", r.markObjects, LevelActionKind::MarkObjects) &&
+           ReadHiddenObjectStates(c, f.Take("states"), r) && f.Int("ghostSound", r.ghostSound, &c.names.sounds) &&
+           f.Int("quizQuestion", r.quizQuestion, &c.names.commonsLines) &&
+           f.Int("quizLayout", r.quizLayout, &QuizLayoutNames()) && ReadAnswers(c, f.Take("answers"), r) &&
+           f.Table("hitSounds", r.hitSounds, &c.names.sounds) &&
+           f.Table("itemsDoneSounds", r.itemsDoneSounds, &c.names.sounds) && f.Done();
 }
 
-// The board, mask and buttons: {board, mask, buttons: [{button, part, x, y}]}.
+// The board, mask and buttons: {board, mask, buttons: [{button, part, x, y}]}, the buttons by
+// the type's names.
 template <size_t N>
-bool ReadLayout(const CSourceContext& c, CYamlFields& f, CMiniGameLayoutModel<N>& layout)
+bool ReadLayout(const CSourceContext& c, CYamlFields& f, CMiniGameLayoutModel<N>& layout, const CNameTable& buttons)
 {
-    if (!f.Int("boardPart", layout.boardPart) || !f.Int("maskPart", layout.maskPart))
+    if (!f.Int("boardPart", layout.boardPart, &NoneName()) || !f.Int("maskPart", layout.maskPart, &NoneName()))
         return false;
     std::vector<int> unused;
     return ReadList(c, f.Take("buttons"), unused, [&](const YAML::Node& item, int&) {
@@ -136,7 +142,8 @@ bool ReadLayout(const CSourceContext& c, CYamlFields& f, CMiniGameLayoutModel<N>
         uint32_t button = N;
         uint32_t part = kNoPart;
         CPoint3 at{};
-        if (!b.Int("button", button) || !b.Int("part", part) || !b.Float("x", at.x) || !b.Float("y", at.y) ||
+        if (!b.Int("button", button, &buttons) || !b.Int("part", part, &NoneName()) || !b.Float("x", at.x) ||
+            !b.Float("y", at.y) ||
             !b.Done())
             return false;
         if (button >= N)
@@ -152,21 +159,22 @@ bool ReadExit(const CSourceContext& c, const YAML::Node& node, CMiniGameExitMode
     if (!node)
         return true;
     CYamlFields f = c.Fields(node);
-    return f.Int("reloadArgument", e.reloadArgument) && f.Int("nextScene", e.nextScene) &&
-           f.Int("extraValue", e.extraValue) && f.Int("moveSound", e.moveSound) && f.Int("solvedSound", e.solvedSound) &&
+    return f.Int("reloadArgument", e.reloadArgument, &NoneName()) &&
+           f.Int("nextScene", e.nextScene, &c.names.sceneTargets) && f.Int("extraValue", e.extraValue) &&
+           f.Int("moveSound", e.moveSound, &c.names.sounds) && f.Int("solvedSound", e.solvedSound, &c.names.sounds) &&
            f.Int("hintReward", e.hintReward) && f.Done();
 }
 
 bool ReadJigsaw(const CSourceContext& c, const YAML::Node& node, CJigsawModel& m)
 {
     CYamlFields f = c.Fields(node);
-    return ReadLayout(c, f, m.layout) &&
+    return ReadLayout(c, f, m.layout, JigsawButtonNames()) &&
            ReadList(c, f.Take("records"), m.records, [&](const YAML::Node& item, CJigsawRecordModel& r) {
                CYamlFields g = c.Fields(item);
                return g.Int("columns", r.columns) && g.Int("rows", r.rows) &&
-                      ReadIntegers<uint8_t>(g.Take("columnMarks"), c.file, c.errors, r.columnMarks) &&
-                      ReadIntegers<uint8_t>(g.Take("rowMarks"), c.file, c.errors, r.rowMarks) &&
-                      g.Int("holePiece", r.holePiece) && g.Int("modeFlags", r.modeFlags) &&
+                      g.List<uint8_t>("columnMarks", r.columnMarks) && g.List<uint8_t>("rowMarks", r.rowMarks) &&
+                      g.Int("holePiece", r.holePiece, &NoneName()) &&
+                      g.Flags("modeFlags", r.modeFlags, JigsawModeNames()) &&
                       g.Int("selectColour", r.selectColour) && g.Int("shuffleCount", r.shuffleCount) &&
                       ReadFilePath(c, g, "frontTexture", r.frontTextureName) &&
                       ReadFilePath(c, g, "backTexture", r.backTextureName) && g.Int("showPicture", r.showPicture) &&
@@ -183,7 +191,7 @@ bool ReadSlidingPiece(const CSourceContext& c, const YAML::Node& node, CSlidingR
     uint16_t shape = 0;
     int16_t x = 0, y = 0, piece = 0, tile = 0;
     uint8_t key = 0;
-    if (!f.Int("layout", which) || !f.Int("shape", shape) || !f.Int("x", x) || !f.Int("y", y) ||
+    if (!f.Int("layout", which, &SlidingLayoutNames()) || !f.Int("shape", shape) || !f.Int("x", x) || !f.Int("y", y) ||
         !f.Int("piece", piece) || !f.Int("firstTile", tile) || !f.Int("key", key) || !f.Done())
         return false;
     if (which < 0 || which > 1 || shape >= r.shapes.size())
@@ -200,13 +208,13 @@ bool ReadSlidingRecord(const CSourceContext& c, const YAML::Node& node, CSliding
     YAML::Node targets = f.Take("targets");
     const bool read =
         f.Int("pictureColumns", r.pictureColumns) && f.Int("pictureRows", r.pictureRows) &&
-        ReadIntegers<uint16_t>(f.Take("tileMap"), c.file, c.errors, r.tileMap) &&
+        f.List<uint16_t>("tileMap", r.tileMap) &&
         ReadList(c, f.Take("shapes"), r.shapes,
                  [&](const YAML::Node& item, CSlidingShapeModel& shape) {
                      CYamlFields s = c.Fields(item);
                      std::vector<int16_t> offsets;
-                     if (!ReadIntegers<int16_t>(s.Take("offsets"), c.file, c.errors, offsets) ||
-                         !s.Int("moveFlags", shape.moveFlags) || !s.Done())
+                     if (!s.List<int16_t>("offsets", offsets) ||
+                         !s.Flags("moveFlags", shape.moveFlags, SlidingMoveNames()) || !s.Done())
                          return false;
                      if (offsets.size() % 2)
                          return c.Fail(item, "\"offsets\" holds x, y pairs");
@@ -215,7 +223,7 @@ bool ReadSlidingRecord(const CSourceContext& c, const YAML::Node& node, CSliding
                      return true;
                  }) &&
         f.Int("gridColumns", r.gridColumns) && f.Int("gridRows", r.gridRows) &&
-        ReadTable(c, f.Take("exitDirections"), exits) &&
+        f.Table("exitDirections", exits, &SlidingExitNames()) &&
         ReadFilePath(c, f, "picture", r.pictureName) && ReadExit(c, f.Take("exit"), r.exit) && f.Done();
     if (!read)
         return false;
@@ -227,7 +235,8 @@ bool ReadSlidingRecord(const CSourceContext& c, const YAML::Node& node, CSliding
                CYamlFields t = c.Fields(item);
                int32_t which = 0;
                uint16_t column = 0, row = 0;
-               if (!t.Int("layout", which) || !t.Int("column", column) || !t.Int("row", row) || !t.Done())
+               if (!t.Int("layout", which, &SlidingLayoutNames()) || !t.Int("column", column) || !t.Int("row", row) ||
+                   !t.Done())
                    return false;
                if (which < 0 || which > 1 || column >= r.gridColumns || row >= r.gridRows)
                    return c.Fail(item, "a target needs layout 0 or 1 and a cell of the grid");
@@ -239,7 +248,7 @@ bool ReadSlidingRecord(const CSourceContext& c, const YAML::Node& node, CSliding
 bool ReadSliding(const CSourceContext& c, const YAML::Node& node, CSlidingModel& m)
 {
     CYamlFields f = c.Fields(node);
-    return ReadLayout(c, f, m.layout) &&
+    return ReadLayout(c, f, m.layout, SlidingButtonNames()) &&
            ReadList(c, f.Take("records"), m.records,
                     [&](const YAML::Node& item, CSlidingRecordModel& r) { return ReadSlidingRecord(c, item, r); }) &&
            f.Done();
@@ -248,7 +257,8 @@ bool ReadSliding(const CSourceContext& c, const YAML::Node& node, CSlidingModel&
 bool ReadShootEntry(const CSourceContext& c, const YAML::Node& node, CShootEntryModel& e)
 {
     CYamlFields f = c.Fields(node);
-    return f.Int("escapePoints", e.escapePoints) && f.Int("hitPoints", e.hitPoints) && f.Int("hitSound", e.hitSound) &&
+    return f.Int("escapePoints", e.escapePoints) && f.Int("hitPoints", e.hitPoints) &&
+           f.Int("hitSound", e.hitSound, &c.names.sounds) &&
            f.Float("fadeInSeconds", e.fadeInSeconds) && f.Float("vanishSeconds", e.vanishSeconds) &&
            ReadPopup(c, f.Take("explainPopup"), e.explainPopup) && f.Int("sampleTarget", e.sampleTarget) && f.Done();
 }
@@ -263,13 +273,14 @@ bool ReadShootRecord(const CSourceContext& c, const YAML::Node& node, CShootReco
            f.Float("gridOffsetY", r.gridOffsetY) && ReadFilePath(c, f, "targetTexture", r.targetTextureName) &&
            f.Int("minSpawnSeconds", r.minSpawnSeconds) && f.Int("maxSpawnSeconds", r.maxSpawnSeconds) &&
            f.Int("maxWave", r.maxWave) && f.Int("minLifeSeconds", r.minLifeSeconds) &&
-           f.Int("maxLifeSeconds", r.maxLifeSeconds) && f.Int("winArgument", r.winArgument) &&
-           f.Int("winTargetScene", r.winTargetScene) && f.Int("goal", r.goal) && f.Int("hintPoints", r.hintPoints) &&
+           f.Int("maxLifeSeconds", r.maxLifeSeconds) && f.Int("winArgument", r.winArgument, &NoneName()) &&
+           f.Int("winTargetScene", r.winTargetScene, &c.names.sceneTargets) && f.Int("goal", r.goal) &&
+           f.Int("hintPoints", r.hintPoints) &&
            f.Int("loseThreshold", r.loseThreshold) && f.Float("hintLabelSeconds", r.hintLabelSeconds) &&
-           f.Int("missSound", r.missSound) && f.Int("wonSound", r.wonSound) &&
+           f.Int("missSound", r.missSound, &c.names.sounds) && f.Int("wonSound", r.wonSound, &c.names.sounds) &&
            ReadList(c, entries, r.entries,
                     [&](const YAML::Node& item, CShootEntryModel& e) { return ReadShootEntry(c, item, e); }) &&
-           ReadIntegers<uint8_t>(f.Take("entryOfTarget"), c.file, c.errors, r.entryOfTarget) &&
+           f.List<uint8_t>("entryOfTarget", r.entryOfTarget) &&
            ReadPopup(c, f.Take("losePopup"), r.losePopup) && f.Int("winHints", r.winHints) && f.Done();
 }
 
@@ -426,7 +437,21 @@ bool IsLevelType(uint32_t type) { return SourceOf(type) != nullptr; }
 
 std::string LevelTypeRange()
 {
-    return HexWord(kLevelTypeSources[0].type) + " to " + HexWord(std::end(kLevelTypeSources)[-1].type);
+    std::string names;
+    for (const CLevelTypeSource& source : kLevelTypeSources)
+        names += std::string(source.key) + ", ";
+    return names + "or " + HexWord(kLevelTypeSources[0].type) + " to " + HexWord(std::end(kLevelTypeSources)[-1].type);
+}
+
+const CNameTable& LevelTypeNames()
+{
+    static const CNameTable names = [] {
+        CNameTable types("level type");
+        for (const CLevelTypeSource& source : kLevelTypeSources)
+            types.Add(source.key, source.type);
+        return types;
+    }();
+    return names;
 }
 
 bool ReadLevelType(const CSourceContext& c, CYamlFields& f, CLevelSource& level)

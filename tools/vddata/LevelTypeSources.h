@@ -16,9 +16,11 @@
 bool ReadMeshes(const CSourceContext& c, CYamlFields& f, CMeshSource& display, CMeshSource* collision,
                 CSceneBlockModel& scene);
 
-// True for a type a level source can give; the types as text ("0x4001 to 0x4004").
+// True for a type a level source can give; the types as text ("hiddenObject, ..., or 0x4001 to
+// 0x4004"); the types by the key of their own map.
 bool IsLevelType(uint32_t type);
 std::string LevelTypeRange();
+const CNameTable& LevelTypeNames();
 
 // The type's own map ("hiddenObject", "jigsaw", "sliding" or "shoot") of a level.
 bool ReadLevelType(const CSourceContext& c, CYamlFields& f, CLevelSource& level);

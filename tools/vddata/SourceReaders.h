@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "tools/LevelFileWriter.h"
+#include "tools/vddata/SourceNames.h"
 #include "tools/vddata/YamlFields.h"
 
-// What the readers of the source files share: the file being read and the readers of lists,
-// file paths, pop-up groups and actions.
+// What the readers of the source files share: the file being read, the names of the source tree,
+// and the readers of lists, file paths, pop-up groups and actions.
 
 constexpr uint32_t kMaxActionElements = 255;
 
@@ -37,11 +38,13 @@ inline const char* ActionKey(LevelActionKind kind)
     }
 }
 
-// One source file: its name for messages and the folder its paths start from.
+// One source file: its name for messages, the folder its paths start from and the names that
+// the source tree gives.
 struct CSourceContext {
     const std::string& folder;
     std::string file;
     CSourceErrors& errors;
+    const CSourceNames& names;
 
     CYamlFields Fields(const YAML::Node& node) const { return CYamlFields(node, file, errors); }
     bool Fail(const YAML::Node& at, const std::string& message) const { return errors.Fail(file, at, message); }
@@ -76,15 +79,61 @@ inline bool ReadFilePath(const CSourceContext& c, CYamlFields& fields, const cha
     return true;
 }
 
-// One action's elements, each fitting the width its kind takes.
-inline bool ReadAction(const CSourceContext& c, const YAML::Node& node, CActionModel& action, LevelActionKind kind)
+// One element of an action of the kind: a number, a tooltip's name (the tooltip visibility
+// kinds), or a map: {scene, part} or {tooltip, part} (parts shown, hidden, enabled, disabled),
+// {scene, part} (switch and mark objects), {scene, record} (record switch), {tooltip, object}
+// (tooltip event).
+inline bool ReadActionElement(const CSourceContext& c, const char* key, const YAML::Node& item, LevelActionKind kind,
+                              uint16_t& element)
 {
-    if (!ReadIntegers<uint16_t>(node, c.file, c.errors, action))
-        return false;
-    if (action.size() > kMaxActionElements)
+    const bool narrow = LevelActionElementBytes(kind) == 1;
+    if (!item.IsMap()) {
+        int64_t value = 0;
+        std::string why;
+        if (ReadNamedInteger(item, narrow ? 8 : 16, narrow ? &c.names.tooltips : nullptr, &value, &why)) {
+            element = static_cast<uint16_t>(value);
+            return true;
+        }
+        return c.Fail(item, std::string("\"") + key + "\"" + why);
+    }
+    const bool objects = kind == LevelActionKind::EnableObjects || kind == LevelActionKind::DisableObjects ||
+                         kind == LevelActionKind::HideObjects || kind == LevelActionKind::ShowObjects;
+    const bool byTooltip = kind == LevelActionKind::TooltipEvent || (objects && item["tooltip"]);
+    const char* owner = byTooltip ? "tooltip" : "scene";
+    const char* low = kind == LevelActionKind::SetScenePhase  ? "record"
+                      : kind == LevelActionKind::TooltipEvent ? "object"
+                                                              : "part";
+    CYamlFields f = c.Fields(item);
+    uint8_t index = 0, value = 0;
+    const bool given = item[owner] && item[low];
+    const std::string form =
+        narrow ? "a tooltip" : std::string("{") + (objects ? "scene or tooltip" : owner) + ", " + low + "}";
+    if (narrow || !given || !f.Int(owner, index, byTooltip ? &c.names.tooltips : &c.names.levels) ||
+        !f.Int(low, value) || !f.Done())
+        return c.Fail(item, std::string("an element of \"") + key + "\" is a number or " + form);
+    if (objects && index >= 0x80)
+        return c.Fail(item, std::string("an element of \"") + key + "\" names scenes and tooltips 0 to 127 only");
+    element = static_cast<uint16_t>((byTooltip && objects ? 0x8000 : 0) | index << 8 | value);
+    return true;
+}
+
+// One action's elements, each fitting the width its kind takes.
+inline bool ReadAction(const CSourceContext& c, CYamlFields& f, const char* key, CActionModel& action,
+                       LevelActionKind kind)
+{
+    const YAML::Node node = f.Take(key);
+    if (!node)
+        return true;
+    if (!node.IsSequence())
+        return c.Fail(node, std::string("\"") + key + "\" needs a list");
+    if (node.size() > kMaxActionElements)
         return c.Fail(node, "an action holds at most 255 elements");
-    const bool wide = std::any_of(action.begin(), action.end(), [](uint16_t element) { return element > 0xFF; });
-    return !(wide && LevelActionElementBytes(kind) == 1) || c.Fail(node, "a tooltip index needs to fit one byte");
+    for (const YAML::Node& item : node) {
+        action.emplace_back();
+        if (!ReadActionElement(c, key, item, kind, action.back()))
+            return false;
+    }
+    return true;
 }
 
 // A map of actions by kind name, in the places that kinds fixes.
@@ -96,7 +145,7 @@ bool ReadActions(const CSourceContext& c, const YAML::Node& node, std::array<CAc
         return true;
     CYamlFields f = c.Fields(node);
     for (size_t i = 0; i < N; ++i) {
-        if (!ReadAction(c, f.Take(ActionKey(kinds[i])), actions[i], kinds[i]))
+        if (!ReadAction(c, f, ActionKey(kinds[i]), actions[i], kinds[i]))
             return false;
     }
     return f.Done();
@@ -107,21 +156,6 @@ inline bool ReadPopup(const CSourceContext& c, const YAML::Node& node, CPopupGro
     if (!node)
         return true;
     CYamlFields f = c.Fields(node);
-    return f.Int("popupId", p.popupId) && f.Int("repeat", p.repeat) && f.Int("value", p.value) &&
+    return f.Int("popupId", p.popupId, &c.names.mainLines) && f.Int("repeat", p.repeat) && f.Int("value", p.value) &&
            f.Int("shown", p.shown) && f.Done();
 }
-
-
-// A fixed-size table given as a shorter or equal list; the rest keeps its values.
-template <typename T, size_t N>
-bool ReadTable(const CSourceContext& c, const YAML::Node& node, std::array<T, N>& table)
-{
-    std::vector<T> values;
-    if (!ReadIntegers<T>(node, c.file, c.errors, values))
-        return false;
-    if (values.size() > N)
-        return c.Fail(node, "the table has " + std::to_string(N) + " entries");
-    std::copy(values.begin(), values.end(), table.begin());
-    return true;
-}
-

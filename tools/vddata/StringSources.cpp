@@ -1,5 +1,7 @@
 #include "tools/vddata/StringSources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,10 +54,38 @@ bool IsLanguage(const std::string& code)
     return false;
 }
 
-// The lines of a text file, each a string; a last line feed ends the last string.
-bool ReadStrings(const fs::path& path, const std::string& name, std::vector<std::u16string>* strings,
-                 CSourceErrors& errors)
+bool IsKeyCharacter(char ch)
 {
+    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.' || ch == '-';
+}
+
+// Splits "[key] text" into its key and text; a plain line keeps its bytes. False for a "[" that
+// starts no key.
+bool SplitKey(std::string& bytes, std::string* key)
+{
+    key->clear();
+    if (bytes.empty() || bytes[0] != '[')
+        return true;
+    if (bytes.compare(0, 2, "[[") == 0) {
+        bytes.erase(0, 1);
+        return true;
+    }
+    size_t end = 1;
+    while (end < bytes.size() && IsKeyCharacter(bytes[end]))
+        ++end;
+    if (end == 1 || !std::isalpha(static_cast<unsigned char>(bytes[1])) || end == bytes.size() || bytes[end] != ']')
+        return false;
+    *key = bytes.substr(1, end - 1);
+    const size_t text = end + 1 < bytes.size() && bytes[end + 1] == ' ' ? end + 2 : end + 1;
+    bytes.erase(0, text);
+    return true;
+}
+
+// The lines of a text file, each a string, and the keys that name lines; a last line feed ends
+// the last string.
+bool ReadStrings(const fs::path& path, CStringSource& source, CSourceErrors& errors)
+{
+    const std::string& name = source.name;
     std::string text;
     if (!ReadFileBytes(path, &text))
         return errors.Fail(name, "cannot be read");
@@ -69,14 +99,44 @@ bool ReadStrings(const fs::path& path, const std::string& name, std::vector<std:
         std::string bytes = text.substr(start, end - start);
         if (!bytes.empty() && bytes.back() == '\r')
             bytes.pop_back();
+        const std::string at = name + ":" + std::to_string(line);
+        std::string key;
+        if (!SplitKey(bytes, &key))
+            return errors.Fail(at, "a line that starts with \"[\" needs a key, \"[key] text\" (\"[[\" starts a text "
+                                   "with \"[\")");
+        if (key == "none")
+            return errors.Fail(at, "the key \"none\" stands for no line");
+        if (!key.empty() && !source.keys.emplace(key, static_cast<uint32_t>(source.strings.size())).second)
+            return errors.Fail(at, "the key \"" + key + "\" names another line already");
         std::u16string string;
         if (!DecodeUtf8(bytes, &string))
-            return errors.Fail(name + ":" + std::to_string(line), "not UTF-8 text");
+            return errors.Fail(at, "not UTF-8 text");
         units += string.size() + 1;
         if (units > kMaxTableUnits)
-            return errors.Fail(name + ":" + std::to_string(line), "the table passes 65536 units");
-        strings->push_back(std::move(string));
+            return errors.Fail(at, "the table passes 65536 units");
+        source.strings.push_back(std::move(string));
         start = end + 1;
+    }
+    return true;
+}
+
+// A key stands at the same line in every language of the section; a file that differs is told
+// against the first file (by name) that names the key.
+bool CheckKeysAgree(const std::vector<CStringSource>& sources, CSourceErrors& errors)
+{
+    std::vector<const CStringSource*> byName;
+    for (const CStringSource& source : sources)
+        byName.push_back(&source);
+    std::sort(byName.begin(), byName.end(), [](auto* a, auto* b) { return a->name < b->name; });
+    std::map<std::pair<std::string, std::string>, const CStringSource*> first;
+    for (const CStringSource* source : byName) {
+        for (const auto& [key, index] : source->keys) {
+            const CStringSource* other = first.emplace(std::make_pair(source->section, key), source).first->second;
+            const uint32_t line = other->keys.at(key);
+            if (line != index)
+                return errors.Fail(source->name + ":" + std::to_string(index + 1), "the key \"" + key +
+                                       "\" names line " + std::to_string(line + 1) + " of " + other->name);
+        }
     }
     return true;
 }
@@ -125,32 +185,39 @@ std::array<uint16_t, kCharsetRemapEntries> CCharsetCodes::RemapTable() const
     return table;
 }
 
-bool AddStringTables(const std::string& folder, const CCharsetCodes* codes, CPakWriter& pak,
-                     std::vector<std::string>& sources, CSourceErrors& errors)
+bool ReadStringSources(const std::string& folder, std::vector<CStringSource>* sources, CSourceErrors& errors)
 {
     const fs::path root = fs::path(folder) / kStringsFolder;
     std::error_code failure;
     if (!fs::is_directory(root, failure))
         return true;
     for (const auto& entry : fs::recursive_directory_iterator(root, failure)) {
-        const fs::path relative = entry.path().lexically_relative(folder);
-        const std::string name = relative.generic_string();
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
         if (!entry.is_regular_file() || entry.path().extension() != ".txt")
             continue;
         const std::string language = entry.path().parent_path().filename().string();
         if (entry.path().parent_path().parent_path() != root || !IsLanguage(language))
             return errors.Fail(name, "a string table lies in strings/<language>/, language en, fr, es, de, it, jp, ch, "
                                      "ko, ru, nl, pt or sv");
-        const std::string stem = entry.path().stem().string();
-        const std::string base = std::string(kStringsFolder) + "/_strings." + language + (stem == "main" ? "" : "." + stem);
-        std::vector<std::u16string> strings;
-        if (!ReadStrings(entry.path(), name, &strings, errors))
+        sources->push_back({name, language, entry.path().stem().string(), {}, {}});
+        if (!ReadStrings(entry.path(), sources->back(), errors))
             return false;
-        sources.push_back(name);
-        if (Failed(pak.Add(base + ".utf8.ucs2.raw", StringFileBytes(strings))))
+    }
+    return (!failure || errors.Fail(kStringsFolder, failure.message())) && CheckKeysAgree(*sources, errors);
+}
+
+bool AddStringTables(const std::vector<CStringSource>& sources, const CCharsetCodes* codes, CPakWriter& pak,
+                     CSourceErrors& errors)
+{
+    for (const CStringSource& source : sources) {
+        const std::string& name = source.name;
+        const std::string base = std::string(kStringsFolder) + "/_strings." + source.language +
+                                 (source.section == "main" ? "" : "." + source.section);
+        if (Failed(pak.Add(base + ".utf8.ucs2.raw", StringFileBytes(source.strings))))
             return errors.Fail(name, pak.LastError());
         if (!codes)
             continue;
+        std::vector<std::u16string> strings = source.strings;
         for (size_t i = 0; i < strings.size(); ++i) {
             for (char16_t& unit : strings[i]) {
                 if (!codes->Code(unit, &unit))
@@ -161,5 +228,5 @@ bool AddStringTables(const std::string& folder, const CCharsetCodes* codes, CPak
         if (Failed(pak.Add(base + ".utf8.indexed.ucs2.raw", StringFileBytes(strings))))
             return errors.Fail(name, pak.LastError());
     }
-    return !failure || errors.Fail(kStringsFolder, failure.message());
+    return true;
 }

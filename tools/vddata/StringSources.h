@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +28,22 @@ private:
 
 constexpr char kStringsFolder[] = "strings";
 
-// The string tables of "strings/<language>/<name>.txt" below folder (UTF-8, one string per line,
-// "main" for the main section) into the pak as "strings/_strings.<language><section>" with
-// ".utf8.ucs2.raw" and, given codes, ".utf8.indexed.ucs2.raw" too. The texts read go into sources.
-bool AddStringTables(const std::string& folder, const CCharsetCodes* codes, CPakWriter& pak,
-                     std::vector<std::string>& sources, CSourceErrors& errors);
+// A string source, "strings/<language>/<section>.txt" (UTF-8, one string a line; "main" is the
+// section of the main strings). A line "[key] text" names its string "text", "[key]" alone an
+// empty one, and "[[" stands for a text that starts with "[".
+struct CStringSource {
+    std::string name;  // below the source folder
+    std::string language;
+    std::string section;
+    std::vector<std::u16string> strings;
+    std::map<std::string, uint32_t> keys;  // the named lines' indexes
+};
+
+// Every string source below folder. A key names one line of its file, and the same line in
+// every language that names it.
+bool ReadStringSources(const std::string& folder, std::vector<CStringSource>* sources, CSourceErrors& errors);
+
+// The tables into the pak as "strings/_strings.<language>[.<section>]" with ".utf8.ucs2.raw" and,
+// given codes, ".utf8.indexed.ucs2.raw" too.
+bool AddStringTables(const std::vector<CStringSource>& sources, const CCharsetCodes* codes, CPakWriter& pak,
+                     CSourceErrors& errors);

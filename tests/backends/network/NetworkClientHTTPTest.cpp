@@ -1,5 +1,6 @@
 #include "backends/network/NetworkClientHTTPWin32.h"
 #include "backends/network/NetworkEngineWin32.h"
+#include "base/WideString.h"
 #include "core/WorldData.h"
 #include "platform/wininet/WinInet.h"
 #include "tests/support/HttpTestServer.h"
@@ -126,26 +127,24 @@ TEST_F(NetworkClientHTTPTest, OnlyA2xxStatusIsAnAnswer)
     EXPECT_EQ(m_answers[0].bytes, "1");
 }
 
-TEST_F(NetworkClientHTTPTest, RedirectIsFollowedToTheAnswer)
+// A redirect is no answer, wherever it leads: the query (a login, a password) reaches no other
+// server, nor another path of the same one.
+TEST_F(NetworkClientHTTPTest, ARedirectIsNoAnswerAndItsTargetIsNeverAsked)
 {
-    m_server.Route("/old", Redirect("/new"));
+    HttpTestServer other;
+    other.Route("/score", Body("1"));
     m_server.Route("/new", Body("2"));
-
-    EXPECT_EQ(Get(u"/old?action=set_user"), RES_OK);
-    ASSERT_EQ(m_answers.size(), 1u);
-    EXPECT_EQ(m_answers[0].bytes, "2");
-    auto requests = m_server.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].target, "/new");
-}
-
-TEST_F(NetworkClientHTTPTest, EndlessRedirectsFailAfterABoundedNumber)
-{
-    m_server.Route("/loop", Redirect("/loop"));
-
-    EXPECT_EQ(Get(u"/loop"), RES_FAIL);
+    const std::string away = Utf16ToUtf8(other.Url(u"/score"));
+    const char* const targets[] = {"/new", "/loop", away.c_str()};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        m_server.Route("/moved", Redirect(target));
+        const size_t before = m_server.Requests().size();
+        EXPECT_EQ(Get(u"/moved?action=set_user&login=ada&password=pw"), RES_FAIL);
+        EXPECT_EQ(m_server.Requests().size(), before + 1);
+    }
     EXPECT_TRUE(m_answers.empty());
-    EXPECT_LE(m_server.Requests().size(), 11u);
+    EXPECT_TRUE(other.Requests().empty());
 }
 
 TEST_F(NetworkClientHTTPTest, OnlyHttpAndHttpsAreFetched)

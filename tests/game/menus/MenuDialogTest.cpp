@@ -236,8 +236,13 @@ TEST_P(MenuDialogTest, PagesHoldTheLinesOfTheirState)
         EXPECT_EQ(Page(page), (Ids{question, kLineYes, kLineNo})) << page;
     EXPECT_EQ(Page(kPageCreateAccount), (Ids{kLineCreateAccountQuestion, kLineWebYes, kLineBack}));
     EXPECT_EQ(Page(kPageSendScores), (Ids{kLineSendScoresQuestion, kLineWebYes, kLineBack}));
+    EXPECT_EQ(Page(kPageEmail), (Ids{kLineEmailPrompt, kLineEntryField, kLineEmailOk, PreviousFieldId(kPageEmail)}))
+        << "each entry page asks for what it takes";
     game.m_szPendingUrl[0] = u'h';
     EXPECT_EQ(Page(kPageQuit), (Ids{kLineQuitForLinkQuestion, kLineYes, kLineNo})) << "quit for a web link";
+    Click(kLineNo);
+    EXPECT_EQ(Page(kPageQuit), (Ids{kLineQuitQuestion, kLineYes, kLineNo})) << "the declined link is forgotten";
+    EXPECT_EQ(game.m_szPendingUrl[0], 0) << "a later quit opens nothing";
 }
 
 TEST_P(MenuDialogTest, ClicksFollowTheTableAndBackReturnsToTheParent)
@@ -539,6 +544,10 @@ TEST_P(MenuDialogTest, NavigationButtonsAndCreditsAnswerByKeyAndClick)
     data->keyPressed[27] = 1;
     EXPECT_EQ(m_dialog.GetClickedButton(0), 26u);
     data->keyPressed[26] = data->keyPressed[27] = data->mouseReleased[0] = 0;
+    m_dialog.SetPage(kPageMain);
+    m_dialog.ShowCollectionButton(true);
+    EXPECT_FALSE(layer->FindById(1002)->IsVisible()) << "no web site's button without the web links";
+    Data().m_bWebLinks = 1;
     m_dialog.SetPage(kPagePassword);
     m_dialog.ShowCollectionButton(false);
     EXPECT_FALSE(layer->FindById(2)->IsVisible()) << "not beside a previous-field button";

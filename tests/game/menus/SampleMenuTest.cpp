@@ -264,17 +264,19 @@ TEST_P(SampleMenuTest, EveryPageLeadsBackAndEveryLineReads)
                 queue.push_back(uint32_t(next));
         }
     }
-    // The pages only the end of a game and the score server's answers show: each read and left
-    // like the others.
+    // The pages only the end of a game and the score server's answers show, and the account
+    // pages they lead back to: each read and left like the others.
     std::set<uint32_t> answers;
-    for (uint32_t page = kPageCreateAccount; GetParam().everythingOn && page <= kPageBadEmail; ++page) {
-        if (seen.count(page) || page == kPageForgetAccount || page == kPageWebMenu)
+    for (uint32_t page = kPageLogin; GetParam().everythingOn && page <= kPageBadEmail; ++page) {
+        if (seen.count(page) || page == kPageForgetAccount)
             continue;
         answers.insert(page);
         CheckLines(page);
         Prepare(page);
         for (const auto& target : Targets())
             edges[page].insert(Follow(page, target));
+        if (IsEntryPage(page))
+            edges[page].insert(Type(page));
     }
     // Back to the main page or into the game from every page, through the pages walked.
     std::set<int> home{kPageMain, kToGame};
@@ -337,7 +339,8 @@ TEST_F(SampleMenuLinesTest, NamedLinesShowTheSampleTexts)
              {kLineWindowed, u"Window"},
              {kLineFullScreen, u"Full screen"},
              {ProfileLine(2), u"Profile 3"},
-             {kLineRenameProfile, u"New profile"},
+             {kLineRenameProfile, u"Rename profile"},
+             {kLineProfileNamePrompt, u"Enter your profile name"},
              {kLineQuitQuestion, u"Quit the game?"},
              {kLineEraseProfileQuestion, u"Erase this profile?"},
              {kLineForgetStory, u"Forget the story game?"},

@@ -131,9 +131,9 @@ TEST_F(LevelJigsawTest, HintsUnlockThePreviewThenTheSolutionWhichPaysNothing)
     EXPECT_TRUE(helpless->IsHintRechargePaused()) << "no help to give";
 }
 
-// The tutorial's solve step highlights the solve button at its position times the zoom, away
-// from the camera's offset.
-TEST_F(LevelJigsawTest, TheTutorialHighlightsAButtonAtItsPositionTimesTheZoom)
+// The tutorial's solve step highlights the solve button on the button: its position times the
+// zoom, moved by the camera's offset as the view moves the scene.
+TEST_F(LevelJigsawTest, TheTutorialHighlightsAButtonOnTheButton)
 {
     auto* level = Level();
     ASSERT_NE(level, nullptr);
@@ -147,7 +147,7 @@ TEST_F(LevelJigsawTest, TheTutorialHighlightsAButtonAtItsPositionTimesTheZoom)
     ASSERT_FALSE(draws.empty());
     const MemoryDraw& highlight = draws.back();
     EXPECT_EQ(highlight.part, 4u);
-    EXPECT_FLOAT_EQ(highlight.matrix.m[0] * 620 + highlight.matrix.m[12], 310.0f);
+    EXPECT_FLOAT_EQ(highlight.matrix.m[0] * 620 + highlight.matrix.m[12], 370.0f);
     EXPECT_FLOAT_EQ(highlight.matrix.m[5] * 320 + highlight.matrix.m[13], 160.0f);
 }
 

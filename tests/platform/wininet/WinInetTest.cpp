@@ -172,7 +172,7 @@ TEST_F(WinInetTest, UnsupportedArgumentsAreRefused)
     EXPECT_TRUE(m_server.Requests().empty());
 }
 
-TEST_F(WinInetTest, TheStatusQueryGivesTheFinalAnswersCode)
+TEST_F(WinInetTest, TheStatusQueryGivesTheAnswersCodeARedirectsToo)
 {
     Reply missing = Body("-1");
     missing.status = 404;
@@ -193,7 +193,8 @@ TEST_F(WinInetTest, TheStatusQueryGivesTheFinalAnswersCode)
     HINTERNET redirected = Open(u"/moved");
     ASSERT_TRUE(notFound && redirected);
     EXPECT_EQ(status(notFound), 404u);
-    EXPECT_EQ(status(redirected), 200u);
+    EXPECT_EQ(status(redirected), 302u);
+    EXPECT_EQ(m_server.Requests().size(), 2u) << "the redirect is not followed";
     EXPECT_EQ(ReadAll(notFound, 16), "-1") << "the body of an error status is still read";
 
     // Only the numeric status is answered, into a buffer that holds it, for an open URL.
