@@ -118,7 +118,7 @@ const char kGameSettingsText[] =
     "MAX_ZOOM_REF_RATIO = 1.3\n"
     "\n"
     "[LEGALS]\n"
-    "ENABLE_LEGALS = 1\n"
+    "ENABLE_LEGALS = 0\n"
     "\n"
     "[QUIZZ]\n"
     "QUIZZ_QUESTION_TEXT_BORDER = 50\n"

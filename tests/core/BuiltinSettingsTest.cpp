@@ -70,7 +70,7 @@ const KeyDefault kGameKeys[] = {
     {u"CAMERA", u"DEFAULT_WIN32_WIDTH", Kind::U16, 1024}, {u"CAMERA", u"DEFAULT_WIN32_HEIGHT", Kind::U16, 768},
     {u"CAMERA", u"DEFAULT_WIN32_FULLSCREEN", Kind::Bool, 1}, {u"CAMERA", u"SPEED_FACTOR", Kind::Float, 1.0},
     {u"CAMERA", u"AUTO_CENTER_SPEED", Kind::Float, 0.005}, {u"CAMERA", u"MAX_ZOOM_REF_RATIO", Kind::Float, 1.3},
-    {u"LEGALS", u"ENABLE_LEGALS", Kind::Bool, 1},
+    {u"LEGALS", u"ENABLE_LEGALS", Kind::Bool, 0},
     {u"QUIZZ", u"QUIZZ_QUESTION_TEXT_BORDER", Kind::Float, 50}, {u"QUIZZ", u"QUIZZ_ANSWERS_TEXT_BORDER", Kind::Float, 25},
     {u"TOOLBAR", u"OBJECTS_FADE_OUT_SPEED", Kind::Float, 0.05},
     {u"STARS", u"STARS_FADE_IN_SPEED", Kind::Float, 0.0003},

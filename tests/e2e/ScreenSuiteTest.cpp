@@ -50,8 +50,6 @@ const Stop kRoute[] = {
      },
      "credits"},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageOptions); }, nullptr},
-    {[](GameScript& play) { return play.ShowScreen(kLineShowLegals, GS_LEGALS); }, "legals"},
-    {[](GameScript& play) { return play.ShowPage(kMenuClose, kPageOptions); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kMenuClose, 0); }, nullptr},
     {[](GameScript& play) { return play.ShowPage(kLineProfiles, kPageProfiles); }, "profiles"},
     {[](GameScript& play) { return play.ShowPage(kLineRenameProfile, kPageProfileName); }, "profile-name"},
