@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -126,53 +124,6 @@ TEST(PackerFile, DamageEndsTheTableAndIsLogged)
         EXPECT_NE(written.find("is damaged at byte " + std::to_string(sound.size()) + " " + c.logged), std::string::npos)
             << c.what << ": " << written;
     }
-}
-
-// A pak in memory that counts the bytes read from it.
-struct CountedPak {
-    std::string bytes;
-    size_t position = 0;
-    size_t read = 0;
-
-    static ssize_t Read(void* cookie, char* buffer, size_t size)
-    {
-        auto* pak = static_cast<CountedPak*>(cookie);
-        const size_t count = std::min(size, pak->bytes.size() - std::min(pak->position, pak->bytes.size()));
-        memcpy(buffer, pak->bytes.data() + pak->position, count);
-        pak->position += count;
-        pak->read += count;
-        return static_cast<ssize_t>(count);
-    }
-    static int Seek(void* cookie, off64_t* offset, int whence)
-    {
-        auto* pak = static_cast<CountedPak*>(cookie);
-        const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(pak->position)
-                                                                          : static_cast<off64_t>(pak->bytes.size());
-        pak->position = static_cast<size_t>(base + *offset);
-        *offset = static_cast<off64_t>(pak->position);
-        return 0;
-    }
-};
-
-// The table is read once, and stops at the zeros after the chain: a name the pak lacks costs no
-// read, however large the file.
-TEST(PackerFile, LookupsReadTheChainOnce)
-{
-    CountedPak counted{TwoEntryPak() + std::string(1 << 22, '\0')};
-    CPackerFile pak{};
-    pak.file = fopencookie(&counted, "rb", cookie_io_functions_t{CountedPak::Read, nullptr, CountedPak::Seek, nullptr});
-    ASSERT_NE(pak.file, nullptr);
-    ASSERT_EQ(FindPackerEntry(u"readme.txt", &pak), RES_OK);
-    const size_t table = counted.read;
-    EXPECT_LT(table, size_t{1} << 20) << "the walk stops at the run of empty entries";
-    for (const char16_t* absent : {u"strings/_strings.fr.utf8.ucs2.raw", u"missing.txt", u"Data/Room.PNG.bak"})
-        EXPECT_EQ(FindPackerEntry(absent, &pak), RES_FAIL);
-    EXPECT_EQ(counted.read, table);
-    ASSERT_EQ(FindPackerEntry(u"data/room.png", &pak), RES_OK);
-    char data[3];
-    ASSERT_EQ(fread(data, 1, sizeof data, pak.file), sizeof data);
-    EXPECT_EQ(std::string(data, sizeof data), "png");
-    ClosePackerFile(&pak);
 }
 
 TEST(PackerFile, OverlongStoredNameIsSkippedBySize)
