@@ -49,6 +49,21 @@ int RunByHand(const std::string& folder, const std::string& settings)
 
 class FaultsRunTest : public GameRunTest {
 protected:
+    // The game started, played to its main menu and quit there: its exit code, -1 when it got no
+    // further (a failure of the test).
+    int PlayToTheMainMenuAndQuit()
+    {
+        auto program = Launch(kOpenGL, kSeed);
+        if (!program)
+            return -1;
+        GameScript play(*program, m_dir.Path());
+        int exitCode = -1;
+        if (const ::testing::AssertionResult reached = play.ReachMainMenu(); !reached)
+            ADD_FAILURE() << reached.message();
+        else if (const ::testing::AssertionResult quit = play.Quit(&exitCode); !quit)
+            ADD_FAILURE() << quit.message();
+        return exitCode;
+    }
     // The save folder as the game's writers leave it after change, in a window of its size.
     void SeedSaves(const std::function<void(SavedGame&)>& change)
     {
@@ -380,13 +395,7 @@ TEST_F(FaultsRunTest, TheUsersOwnFilesAmongTheSavesAreNeitherRemovedNorWrittenTh
         SCOPED_TRACE(c.name);
         fs::remove(options);
         c.put();
-        auto program = Launch(kOpenGL, kSeed);
-        ASSERT_TRUE(program);
-        GameScript play(*program, m_dir.Path());
-        ASSERT_TRUE(play.ReachMainMenu());
-        int exitCode = -1;
-        ASSERT_TRUE(play.Quit(&exitCode));
-        EXPECT_EQ(exitCode, 0);
+        ASSERT_EQ(PlayToTheMainMenuAndQuit(), 0);
         const std::string told = TempDir::Read(log);
         const std::string kept = c.keptAs ? " \"" + options + c.keptAs + "\"" : "";
         EXPECT_NE(told.find("\"" + options + "\" " + c.told + kept), std::string::npos) << told;
@@ -432,13 +441,7 @@ TEST_F(FaultsRunTest, APakWithGigabytesAppendedStartsAsASoundOne)
     const std::string pak = m_folder.MainPak();
     const uintmax_t sound = fs::file_size(pak);
     fs::resize_file(pak, sound + (uintmax_t{4} << 30));
-    auto program = Launch(kOpenGL, kSeed);
-    ASSERT_TRUE(program);
-    GameScript play(*program, m_dir.Path());
-    ASSERT_TRUE(play.ReachMainMenu());
-    int exitCode = -1;
-    ASSERT_TRUE(play.Quit(&exitCode));
-    EXPECT_TRUE(EndedCleanly(exitCode));
+    EXPECT_TRUE(EndedCleanly(PlayToTheMainMenuAndQuit()));
     EXPECT_NE(TempDir::Read(m_dir.File("game/VadadiDazidev.log"))
                   .find("is damaged at byte " + std::to_string(sound) + " (a run of empty entries)"),
               std::string::npos);
