@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/ModuleRegistrations.h"
 #include "app/WorldFactory.h"
+#include "base/FileSystem.h"
 #include "base/WideFormat.h"
 #include "base/WideString.h"
 #include "core/BuiltinSettings.h"
@@ -14,6 +15,7 @@
 #include "core/ParamsReader.h"
 #include "core/PlatformTable.h"
 #include "game/GameData.h"
+#include "game/SaveFolder.h"
 #include "platform/win32/PlatformHarness.h"
 #include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32MessageBox.h"
@@ -73,8 +75,10 @@ public:
 
 private:
     int Fail(bool withDetail, bool postQuit);
+    int FailLoading();
     bool AnotherCopyRuns();
     bool ReadAppName();
+    void MakeLog();
     bool CreateWorld();
     Result OpenMainPak();
     void RegisterModules();
@@ -84,6 +88,7 @@ private:
     bool RegisterWindowClass();
     Result CreateWindow();
     Result LoadWorld();
+    bool ShowFirstFrame(uint32_t sleepMs, Result* frame);
     int MainLoop();
     Result IdleFrame(uint32_t sleepMs);
     void LogSessionEnd() const;
@@ -121,6 +126,20 @@ int CProgram::Fail(bool withDetail, bool postQuit)
     return -1;
 }
 
+// A load that failed: its box, or, when the session ends, the shutdown without one.
+int CProgram::FailLoading()
+{
+    if (IsSessionEndRequested()) {
+        DeliverSignalledSessionEnd();
+        LogSessionEnd();
+        return Shutdown();
+    }
+    ShowLoadingError(Data());
+    IgnoreResult(m_world->Release());
+    PostQuitMessage(0);
+    return -1;
+}
+
 bool CProgram::AnotherCopyRuns()
 {
     if (m_setup.commandLine && m_setup.commandLine[0])
@@ -141,6 +160,39 @@ bool CProgram::ReadAppName()
     m_gameParams = std::make_unique<CParamsText>(m_setup.gameText, m_setup.gameLength);
     IgnoreResult(m_gameParams->GetString(u"PATH", u"APP_NAME", u"", m_appName, kAppNameUnits));
     return m_appName[0] != 0;
+}
+
+namespace {
+
+bool CanAppendTo(const char16_t* path)
+{
+    FILE* file = OpenFile(path, "a");
+    if (!file)
+        return false;
+    fclose(file);
+    return true;
+}
+
+} // namespace
+
+// The log file, made before the data is opened: in the working folder, else beside the saves
+// ("<APPDATA>/Kvo Adventure/<APP_NAME>", the save folder's place). Without either, its lines go
+// to standard error only.
+void CProgram::MakeLog()
+{
+    WFormat(m_logPath, kMaxPathUnits, u"%s..\\%s.log", kDataFolder, m_appName);
+    if (CanAppendTo(m_logPath))
+        return;
+    char16_t appData[kMaxSavePathUnits];
+    char16_t folder[kMaxSavePathUnits];
+    char16_t beside[kMaxPathUnits];
+    const DWORD length = GetEnvironmentVariableW(u"APPDATA", appData, kMaxSavePathUnits);
+    // The application's name names the save folder.
+    if (length > 0 && length < kMaxSavePathUnits &&
+        WFormat(folder, kMaxSavePathUnits, u"%s/%s/%s", appData, kMainWindowClass, m_appName) + 1 < kMaxSavePathUnits &&
+        WFormat(beside, kMaxPathUnits, u"%s/%s.log", folder, m_appName) + 1 < kMaxPathUnits &&
+        Succeeded(CreateDirectoryTree(folder)) && CanAppendTo(beside))
+        WStrCopy(m_logPath, kMaxPathUnits, beside);
 }
 
 bool CProgram::CreateWorld()
@@ -269,16 +321,38 @@ Result CProgram::LoadWorld()
     return result;
 }
 
+// The first frame, shown once what it shows is loaded and before any message is dispatched (a
+// harness that gates frames is answered until it asks for it); the rest of the loading follows
+// it. *frame: the frame's result. False when the session ends first or the loading fails.
+bool CProgram::ShowFirstFrame(uint32_t sleepMs, Result* frame)
+{
+    while (!FrameMayRun()) {
+        if (IsSessionEndRequested())
+            return false;
+    }
+    if (IsSessionEndRequested())
+        return false;
+    *frame = IdleFrame(0);
+    if (Succeeded(*frame) && Failed(m_world->FinishLoad()))
+        return false;
+    if (sleepMs)
+        Sleep(sleepMs);
+    return true;
+}
+
 int CProgram::MainLoop()
 {
     uint32_t frameTimer = m_engineParams->GetU32(u"WORLD", u"FRAME_TIMER", 0);
     uint32_t sleepMs = m_engineParams->GetU32(u"WORLD", u"SLEEP_TIMER", 0);
     HWND window = m_info.window;
-    if (frameTimer) {
-        SetTimer(window, kFrameTimerId, static_cast<UINT>(1000.0 / frameTimer), nullptr);
+    if (frameTimer)
         sleepMs = 0;
-    }
-    for (;;) {
+    Result first = RES_OK;
+    if (!ShowFirstFrame(sleepMs, &first))
+        return FailLoading();
+    if (frameTimer)
+        SetTimer(window, kFrameTimerId, static_cast<UINT>(1000.0 / frameTimer), nullptr);
+    for (bool running = Succeeded(first); running;) {
         MSG message;
         if (frameTimer) {
             // The switch between window and full screen replaces the main window and its timer.
@@ -363,7 +437,7 @@ int CProgram::Run()
         ShowBox(u"Warning (v%d,%03d)", kDataPathText, kWarningBoxFlags);
         return -1;
     }
-    WFormat(m_logPath, kMaxPathUnits, u"%s..\\%s.log", kDataFolder, m_appName);
+    MakeLog();
     LogPrintf(m_logPath, 0, u"# STARTED...\n");
     if (!CreateWorld())
         return Fail(false, false);
@@ -383,12 +457,13 @@ int CProgram::Run()
         return Fail(false, true);
     if (Failed(CreateWindow()))
         return Fail(true, true);
-    if (Failed(LoadWorld())) {
-        ShowLoadingError(Data());
-        IgnoreResult(m_world->Release());
-        PostQuitMessage(0);
-        return -1;
-    }
+    // The first frame is shown as soon as what it shows is loaded; the rest loads after it. The
+    // decoding threads start once the window is made: making it may fork (a session bus), which
+    // no other thread may then be in the middle of.
+    m_world->LoadAhead();
+    m_world->LeaveRestOfLoad();
+    if (IsSessionEndRequested() || Failed(LoadWorld()))
+        return FailLoading();
     return MainLoop();
 }
 

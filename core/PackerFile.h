@@ -2,18 +2,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "base/Result.h"
+#include "core/PakTable.h"
 
 constexpr size_t kMaxPathUnits = 260;
 
-// One open pak archive and the entry found last in it.
+// One open pak archive, its entry table and the entry found last in it.
 struct CPackerFile {
     FILE* file;
     uint32_t startOffset;
     char16_t path[kMaxPathUnits];
     uint32_t foundSize;
     char16_t foundName[kMaxPathUnits];
+    // Read when the archive is opened, or at the first lookup in a file set by hand.
+    std::unique_ptr<CPakTable> table;
 };
 
 // Finds a named entry in a pak and leaves the file at its data.
@@ -39,15 +43,18 @@ constexpr size_t kPakMaxWantedName = kMaxPathUnits - 1;
 // XORs byte i with byte (i mod 4) of the key, least significant first; applying it twice restores the name.
 void ScramblePakName(uint8_t* bytes, size_t count);
 
-// Walks the chain from the start offset for the first entry whose name begins with the wanted
-// name (ASCII letters in any case). On success the found size and name are set and the file
-// stands at the entry's data. RES_FAIL when no pak is open, the name is empty or too long, no
-// entry matches, or the chain is truncated (an entry whose data runs past the end of the file).
+// Finds in the entry table the first entry in chain order whose name begins with the wanted name
+// (ASCII letters in any case). On success the found size and name are set and the file stands at
+// the entry's data. RES_FAIL when no pak is open, the name is empty or too long, or no entry
+// matches (entries after damage to the chain are not in the table).
 Result FindPackerEntry(const char16_t* name, CPackerFile* pak);
+// The entry FindPackerEntry finds, without moving the file or setting the found entry; null when none.
+const CPakTable::Entry* FindPackerTableEntry(const char16_t* name, CPackerFile* pak);
 
-// Opens path for binary reading into the record, closing any archive it held.
-// The path and start offset are stored even when the open fails. RES_PAK_NOT_OPENED on failure.
-Result OpenPackerFile(CPackerFile* pak, const char16_t* path, uint32_t startOffset);
+// Opens path for binary reading into the record, closing any archive it held, and reads its entry
+// table; damage to the chain is logged to logPath. The path and start offset are stored even when
+// the open fails. RES_PAK_NOT_OPENED on failure.
+Result OpenPackerFile(CPackerFile* pak, const char16_t* path, uint32_t startOffset, const char16_t* logPath = nullptr);
 
 // Closes the archive the record holds, if any.
 void ClosePackerFile(CPackerFile* pak);

@@ -10,6 +10,7 @@ class CMath3D;
 class CFrameTimer;
 class CParamsReader;
 class CWorld;
+class CPicturesAhead;
 struct CGameData;
 struct CSceneGameData;
 
@@ -73,6 +74,7 @@ struct CWorldData {
     CMemoryRecord memoryRecord;
     CPackerFile pak;
     PackerLookup pakLookup;
+    CPicturesAhead* picturesAhead;  // pictures of the main pak decoded ahead; null: none
 
     uint8_t keyDown[kKeyCount];
     uint8_t keyReleased[kKeyCount];

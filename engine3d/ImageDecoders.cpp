@@ -3,6 +3,7 @@
 #include "engine3d/ImageSource.h"
 
 #include "base/LargeMemory.h"
+#include "base/StringHelpers.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,7 +13,25 @@ namespace {
 constexpr uint32_t kRawSide = 256;
 constexpr uint32_t kRawBytes = kRawSide * kRawSide * 3;
 
+struct DecoderEntry {
+    const char16_t* extension;
+    ImageDecoder decode;
+};
+
+const DecoderEntry kDecoders[] = {
+    {u".tga", DecodeTga}, {u".png", DecodePng}, {u".jpg", DecodeJpeg}, {u".raw", DecodeRaw}};
+
 } // namespace
+
+ImageDecoder FindImageDecoder(const char16_t* name)
+{
+    const char16_t* extension = GetFileExtension(name);
+    for (const DecoderEntry& entry : kDecoders) {
+        if (EqualNoCase(extension, entry.extension))
+            return entry.decode;
+    }
+    return nullptr;
+}
 
 Result CDecodeError::Fail(Result result, const char* format, ...)
 {

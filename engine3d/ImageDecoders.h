@@ -51,6 +51,11 @@ Result DecodePng(CImageSource& source, CDecodedImage& image, CDecodeError& error
 Result DecodeJpeg(CImageSource& source, CDecodedImage& image, CDecodeError& error);
 Result DecodeRaw(CImageSource& source, CDecodedImage& image, CDecodeError& error);
 
+// One of the decoders above.
+using ImageDecoder = Result (*)(CImageSource& source, CDecodedImage& image, CDecodeError& error);
+// The decoder of a file name's extension (".tga", ".png", ".jpg", ".raw", any case); null for others.
+ImageDecoder FindImageDecoder(const char16_t* name);
+
 // Writes rows in memory order (memory row 0 becomes the file's first row) as an 8-bit PNG;
 // the size is non-zero and bits a pixel layout.
 Result WritePng(FILE* file, uint16_t width, uint16_t height, uint8_t bits, const uint8_t* pixels, CDecodeError& error);

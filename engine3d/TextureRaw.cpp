@@ -7,6 +7,7 @@
 #include "core/WorldData.h"
 #include "engine3d/ImageDecoders.h"
 #include "engine3d/ImageSource.h"
+#include "engine3d/PicturesAhead.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,27 +16,7 @@
 
 namespace {
 
-using Decoder = Result (*)(CImageSource& source, CDecodedImage& image, CDecodeError& error);
-
-struct DecoderEntry {
-    const char16_t* extension;
-    Decoder decode;
-};
-
-const DecoderEntry kDecoders[] = {
-    {u".tga", DecodeTga}, {u".png", DecodePng}, {u".jpg", DecodeJpeg}, {u".raw", DecodeRaw}};
-
 constexpr uint32_t kMaxQualityShift = 15;
-
-Decoder FindDecoder(const char16_t* name)
-{
-    const char16_t* extension = GetFileExtension(name);
-    for (const DecoderEntry& entry : kDecoders) {
-        if (EqualNoCase(extension, entry.extension))
-            return entry.decode;
-    }
-    return nullptr;
-}
 
 const char16_t* NameOrNone(const char16_t* name)
 {
@@ -125,6 +106,9 @@ Result C3DTextureRaw::LoadFromPacker(CPackerFile* pak)
         LogFailure(pak ? pak->foundName : nullptr, "no open pak");
         return RES_FAIL;
     }
+    CDecodedImage ahead;
+    if (m_pData && m_pData->picturesAhead && m_pData->picturesAhead->Take(*pak, pak->foundName, &ahead))
+        return Accept(ahead, pak->foundName, RES_NOT_POW2_FROM_FILE);
     CImageSource source(pak->file, pak->foundSize);
     return Load(source, pak->foundName, RES_NOT_POW2_FROM_FILE);
 }
@@ -206,7 +190,7 @@ Result C3DTextureRaw::Load(CImageSource& source, const char16_t* name, Result no
 {
     CDecodedImage image;
     CDecodeError error;
-    Decoder decode = FindDecoder(name);
+    ImageDecoder decode = FindImageDecoder(name);
     Result result = decode ? decode(source, image, error) : error.Fail(RES_FAIL, "no decoder for this file name");
     if (Failed(result)) {
         if (result == RES_OUT_OF_MEMORY)
@@ -214,6 +198,11 @@ Result C3DTextureRaw::Load(CImageSource& source, const char16_t* name, Result no
         LogFailure(name, error.Text());
         return result;
     }
+    return Accept(image, name, notPowerOfTwo);
+}
+
+Result C3DTextureRaw::Accept(CDecodedImage& image, const char16_t* name, Result notPowerOfTwo)
+{
     if (m_pData && m_pData->strictPow2 && (!IsPowerOfTwo(image.width) || !IsPowerOfTwo(image.height))) {
         SetLastError(notPowerOfTwo);
         LogFailure(name, "size is not a power of two");
@@ -229,7 +218,7 @@ Result C3DTextureRaw::Load(CImageSource& source, const char16_t* name, Result no
         return RES_FAIL;
     }
     IgnoreResult(Attach(fitted.m_width, fitted.m_height, fitted.m_bits, fitted.m_pixels));
-    return result;
+    return RES_OK;
 }
 
 void C3DTextureRaw::SetLastError(Result result)

@@ -7,6 +7,7 @@
 struct CWorldData;
 struct CPackerFile;
 class CImageSource;
+struct CDecodedImage;
 
 // A decoded image in system memory: 8 (luminance), 16 (luminance, alpha), 24 (RGB) or
 // 32 (RGBA) bits per pixel, rows bottom-up without padding. Reads TGA, PNG, JPEG and raw
@@ -41,6 +42,8 @@ public:
 
 private:
     Result Load(CImageSource& source, const char16_t* name, Result notPowerOfTwo);
+    // Takes over a decoded picture once it is checked and fitted to the device.
+    Result Accept(CDecodedImage& image, const char16_t* name, Result notPowerOfTwo);
     void SetLastError(Result result);
     const char16_t* LogPath() const;
     void LogFailure(const char16_t* name, const char* reason);

@@ -39,6 +39,7 @@ CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_
 
 CVadadiDazidevWorld::~CVadadiDazidevWorld()
 {
+    DropPicturesAhead();
     delete m_pMoreGames;
 }
 

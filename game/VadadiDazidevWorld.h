@@ -6,6 +6,7 @@
 #include "core/FileSave.h"
 #include "core/Stream.h"
 #include "engine3d/ObjectTypes.h"
+#include "engine3d/PicturesAhead.h"
 #include "game/CreditTexts.h"
 #include "game/GameData.h"
 #include "game/GameLevel.h"
@@ -78,6 +79,10 @@ public:
                 uint16_t reserved1, uint16_t reserved2) override;
     // Saves the options and, while a game runs, its profile; then CWorld::Release.
     Result Release() override;
+    // Decodes ahead, beside Load, the pictures the first frame's loading takes from the main pak.
+    void LoadAhead() override;
+    // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
+    Result FinishLoad() override;
     // Activation, cursor, Alt+Enter, the developer keys and the pointer (scaled into the virtual
     // screen, recorded, then the reactions); every other message is recorded. RES_OK, so that
     // the default window procedure follows (Alt+F4, WM_CLOSE); RES_FAIL for a failed device step
@@ -151,8 +156,8 @@ public:
 
     // ---- String tables, languages, credits and legal texts ----
     // Marks the languages whose main and commons files both open (from the external pak when
-    // open, else the main pak); leaves no error detail.
-    void ScanLanguages();
+    // open, else the main pak); leaves no error detail. RES_OK.
+    Result ScanLanguages();
     // Keeps the chosen language when available, else takes the system language, else the first
     // available one; loads it, raises the language event, then OnSymbols and OnIndivisibleChars.
     // RES_FAIL after the failing step's log line.
@@ -434,6 +439,8 @@ protected:
     CGameData m_GameData;
     float m_fSpeedFactor = 1.0f;
     uint32_t m_nState = kInitialState;
+    bool m_bRestPending = false;  // the first frame's loading steps ran, the others not yet
+    CPicturesAhead m_PicturesAhead;
     uint32_t m_nPreviousState = 0;
     uint32_t m_nPendingState = 0;
     uint8_t m_bIgnoreMouse = 0;
@@ -500,8 +507,24 @@ protected:
 
 private:
     enum class OptionsRead { Foreign, Cut, Whole };
+    using LoadStep = Result (CVadadiDazidevWorld::*)();
+    Result LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
+                            uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
+                            const char16_t* dataFolder, uint16_t reserved1, uint16_t reserved2);
     // Steps of Load after the engine's; each logs its own failure line.
     Result LoadGame();
+    template <size_t Count>
+    Result RunLoadSteps(const LoadStep (&steps)[Count]);
+    void StartFontPagesAhead();
+    void StartFirstLogoAhead();
+    void DropPicturesAhead();
+    Result LogDriverVersion();
+    Result PrepareGame();
+    Result ShowMainPage();
+    Result ReadProfiles();
+    Result LoggedStep(Result result, const char16_t* failureLine);
+    Result TickFrameTimer();
+    Result ShowCursorAndTick();
     Result OpenConfiguration();
     Result MakeWebScoring();
     Result MakeMainFont();

@@ -83,7 +83,7 @@ Result CVadadiDazidevWorld::ReadLanguageFile(uint32_t language, const char16_t* 
     return stream ? ReadStringFile(*stream, file) : RES_FAIL;
 }
 
-void CVadadiDazidevWorld::ScanLanguages()
+Result CVadadiDazidevWorld::ScanLanguages()
 {
     char16_t detail[kMaxPathUnits];
     WStrCopy(detail, kMaxPathUnits, m_pData->errorDetail);
@@ -99,6 +99,7 @@ void CVadadiDazidevWorld::ScanLanguages()
         m_GameData.m_nLanguageCount += available;
     }
     WStrCopy(m_pData->errorDetail, kMaxPathUnits, detail);
+    return RES_OK;
 }
 
 bool CVadadiDazidevWorld::IsLanguageAvailable(uint32_t language) const

@@ -8,6 +8,7 @@
 #include "core/PlatformTable.h"
 #include "engine3d/Engine.h"
 #include "engine3d/Font.h"
+#include "game/CharsetRemap.h"
 #include "game/ComponentSteps.h"
 #include "game/GameTimer.h"
 #include "game/GameTooltip.h"
@@ -22,6 +23,7 @@
 #include "game/widgets/Toolbar.h"
 #include "game/widgets/TouchScreen.h"
 #include "modules/AudioEngine.h"
+#include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32Window.h"
 
 // The world's loading in its steps and its release.
@@ -37,6 +39,28 @@ constexpr uint32_t kPlatformEmbedded = 1;
 constexpr uint32_t kPopupCount = 3;
 
 const char16_t* const kPopupNames[kPopupCount] = {u"CPopupText waiting", u"CPopupText ingame", u"CPopupText tuto"};
+
+// The pictures of the first frame's loading steps that the game settings name, with the keys and
+// defaults of the components that load them (the toolbar, the hint, the stars, the background);
+// the main font's pages and the first logo are added to them.
+struct CSettingsPicture {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* defaultName;
+};
+// A font of more pages has the others decoded by its loader.
+constexpr uint32_t kFontPagesAhead = 16;
+const CSettingsPicture kFirstFramePictures[] = {
+    {u"TOOLBAR", u"TOOLBAR_TEXTURE_FILE_NAME", u"toolbar.png"},
+    {u"MENUBAR", u"MENUBAR_TEXTURE_FILE_NAME", u"menubar.png"},
+    {u"MENUBAR", u"BUTTONS_MENU_TEXTURE_FILE_NAME", u"buttons.ingame.png"},
+    {u"HINT", u"TIMER_TEXTURE_FILE_NAME", u"timer.png"},
+    {u"HINT", u"HINT_TEXTURE_FILE_NAME", u"hint.png"},
+    {u"STARS", u"STARS_TEXTURE_FILE_NAME", u"stars.png"},
+    {u"LOADING", u"LOADING_SMALL_TEXTURE_FILE_NAME", u"loading_lower_right.png"},
+    {u"LOADING", u"LOADING_BIG_TEXTURE_FILE_NAME", u"loading_centered.png"},
+    {u"LOADING", u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png"},
+};
 
 // The kind of a platform row: desktop, embedded, or none of them.
 uint32_t PlatformKind(uint32_t platform)
@@ -54,6 +78,19 @@ uint16_t RoundedSize(uint16_t size, float factor)
 Result CVadadiDazidevWorld::Load(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
                                  uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
                                  const char16_t* dataFolder, uint16_t reserved1, uint16_t reserved2)
+{
+    const Result result = LoadWorldAndGame(window, width, height, colorDepth, fullscreen, resizable, vSync, orientation,
+                                           dataFolder, reserved1, reserved2);
+    // A failed load leaves no decoding thread behind: what follows (the error box) may fork.
+    if (Failed(result))
+        DropPicturesAhead();
+    return result;
+}
+
+Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height,
+                                             uint8_t colorDepth, uint8_t fullscreen, uint8_t resizable,
+                                             uint8_t vSync, uint32_t orientation, const char16_t* dataFolder,
+                                             uint16_t reserved1, uint16_t reserved2)
 {
     // Another copy of the game plays from the same save folder: this one ends, touching nothing.
     if (m_SaveFolder.IsTakenByAnother()) {
@@ -85,38 +122,161 @@ Result CVadadiDazidevWorld::Load(WindowHandle window, uint16_t width, uint16_t h
     }
     IgnoreResult(RaiseHostEvent(kHostEventLoadBegin));
     result = LoadGame();
-    IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
+    if (Failed(result) || !m_bRestOfLoadLeft)
+        IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
     return result;
 }
 
+// The game's loading in the order of its steps: those of the first frame (the first logo on its
+// background), then the rest, at once unless the rest is left for later.
 Result CVadadiDazidevWorld::LoadGame()
+{
+    static constexpr LoadStep kFirstFrameSteps[] = {
+        &CVadadiDazidevWorld::LogDriverVersion, &CVadadiDazidevWorld::ReadConfiguration,
+        &CVadadiDazidevWorld::MakeWebScoring,   &CVadadiDazidevWorld::MakeMainFont,
+        &CVadadiDazidevWorld::ScanLanguages,    &CVadadiDazidevWorld::ChooseLanguage,
+        &CVadadiDazidevWorld::MakeMusicManager, &CVadadiDazidevWorld::MakeWidgets,
+        &CVadadiDazidevWorld::MakeStars,        &CVadadiDazidevWorld::MakeBackground,
+        &CVadadiDazidevWorld::TickFrameTimer};
+    if (Failed(RunLoadSteps(kFirstFrameSteps)))
+        return RES_FAIL;
+    m_bRestPending = true;
+    return m_bRestOfLoadLeft ? RES_OK : FinishLoad();
+}
+
+void CVadadiDazidevWorld::LoadAhead()
+{
+    if (!m_pData || !m_pData->pak.file)
+        return;
+    ReadFontType(GameParams());
+    if (m_GameData.m_nLoadFontType == kFontTypeCharset)
+        StartFontPagesAhead();
+    char16_t name[kMaxPathUnits];
+    for (const CSettingsPicture& picture : kFirstFramePictures) {
+        IgnoreResult(GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
+        m_PicturesAhead.Start(m_pData->pak, name);
+    }
+    StartFirstLogoAhead();
+    m_pData->picturesAhead = &m_PicturesAhead;
+}
+
+// The charset font's pages while the main pak holds them (the loader decodes any further ones).
+void CVadadiDazidevWorld::StartFontPagesAhead()
+{
+    char16_t format[kMaxPathUnits];
+    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
+                                        kMaxPathUnits));
+    char16_t name[kMaxPathUnits] = {};
+    char16_t previous[kMaxPathUnits] = {};
+    for (uint32_t page = 0; page < kFontPagesAhead; ++page) {
+        WFormat(name, kMaxPathUnits, format, page);
+        if (WStrCmp(name, previous) == 0 || !FindPackerTableEntry(name, &m_pData->pak))
+            return;
+        m_PicturesAhead.Start(m_pData->pak, name);
+        WStrCopy(previous, kMaxPathUnits, name);
+    }
+}
+
+// The picture of the first logo named in the settings, as the background shows it.
+void CVadadiDazidevWorld::StartFirstLogoAhead()
+{
+    char16_t key[kMaxPathUnits];
+    char16_t name[kMaxPathUnits];
+    for (uint32_t logo = 0; logo < kLogoCount; ++logo) {
+        WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%03u_%s", logo + 1, PlatformKey(m_GameData.m_nPlatform));
+        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        if (!name[0])
+            continue;
+        WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%s", name);
+        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        m_PicturesAhead.Start(m_pData->pak, name);
+        return;
+    }
+}
+
+Result CVadadiDazidevWorld::FinishLoad()
+{
+    static constexpr LoadStep kRestSteps[] = {
+        &CVadadiDazidevWorld::MakeScreenshot,   &CVadadiDazidevWorld::MakeInputWidgets,
+        &CVadadiDazidevWorld::MakeLayeredMenus, &CVadadiDazidevWorld::MakeMenuDialog,
+        &CVadadiDazidevWorld::MakePopups,       &CVadadiDazidevWorld::PrepareGame,
+        &CVadadiDazidevWorld::ShowMainPage,     &CVadadiDazidevWorld::ReadProfiles,
+        &CVadadiDazidevWorld::ShowCursorAndTick};
+    if (!m_bRestPending)
+        return RES_OK;
+    m_bRestPending = false;
+    DropPicturesAhead();
+    const Result result = RunLoadSteps(kRestSteps);
+    if (m_bRestOfLoadLeft)
+        IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
+    return result;
+}
+
+// The steps in order until one fails; the end of the session stops them (the shutdown that
+// follows saves what was read).
+template <size_t Count>
+Result CVadadiDazidevWorld::RunLoadSteps(const LoadStep (&steps)[Count])
+{
+    for (LoadStep step : steps) {
+        if (IsSessionEndRequested() || Failed((this->*step)()))
+            return RES_FAIL;
+    }
+    return RES_OK;
+}
+
+// What was decoded ahead and not taken is not kept.
+void CVadadiDazidevWorld::DropPicturesAhead()
+{
+    m_PicturesAhead.Clear();
+    if (m_pData)
+        m_pData->picturesAhead = nullptr;
+}
+
+Result CVadadiDazidevWorld::LogDriverVersion()
 {
     const char* version = m_p3DEngine ? m_p3DEngine->GetDriverVersion() : nullptr;
     LogPrintf(m_pData->logPath, 1, u"# OpenGL implementation (v %S)\n", version ? version : "(null)");
     m_pData->dataRootPrefixLength = 0;
-    if (Failed(ReadConfiguration()))
-        return RES_FAIL;
-    if (Failed(MakeWebScoring()) || Failed(MakeMainFont()))
-        return RES_FAIL;
-    ScanLanguages();
-    if (Failed(ChooseLanguage()) || Failed(MakeMusicManager()) || Failed(MakeWidgets()) || Failed(MakeStars()) ||
-        Failed(MakeBackground()) || Failed(MakeScreenshot()) || Failed(MakeInputWidgets()) ||
-        Failed(MakeLayeredMenus()) || Failed(MakeMenuDialog()) || Failed(MakePopups()))
-        return RES_FAIL;
-    if (Failed(OnPrepareGame())) {
-        LogLine(u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
-        return RES_FAIL;
-    }
+    return RES_OK;
+}
+
+Result CVadadiDazidevWorld::PrepareGame()
+{
+    return LoggedStep(OnPrepareGame(), u"# CVadadiDazidevWorld::Load failed! OnPrepareGame error\n");
+}
+
+Result CVadadiDazidevWorld::ShowMainPage()
+{
     ShowMenuPage(kPageMain);
     ReadLevelTimeAttackKeys();
-    if (Failed(LoadProfiles())) {
-        LogLine(u"# CVadadiDazidevWorld::Load failed! out of memory\n");
-        return RES_FAIL;
-    }
-    ShowCursor(TRUE);
+    return RES_OK;
+}
+
+Result CVadadiDazidevWorld::ReadProfiles()
+{
+    return LoggedStep(LoadProfiles(), u"# CVadadiDazidevWorld::Load failed! out of memory\n");
+}
+
+// A step's result; its failure line is logged when it failed.
+Result CVadadiDazidevWorld::LoggedStep(Result result, const char16_t* failureLine)
+{
+    if (Failed(result))
+        LogLine(failureLine);
+    return Failed(result) ? RES_FAIL : RES_OK;
+}
+
+// The next frame's factor is measured from here.
+Result CVadadiDazidevWorld::TickFrameTimer()
+{
     if (m_pTimerFactor)
         IgnoreResult(m_pTimerFactor->Tick());
     return RES_OK;
+}
+
+Result CVadadiDazidevWorld::ShowCursorAndTick()
+{
+    ShowCursor(TRUE);
+    return TickFrameTimer();
 }
 
 Result CVadadiDazidevWorld::ReadConfiguration()
@@ -134,7 +294,7 @@ Result CVadadiDazidevWorld::OpenConfiguration()
     WFormat(path, kMaxPathUnits, u"%s%s_external_%s.pak", m_pData->dataFolder, m_GameData.m_szAppName,
             PlatformName(m_GameData.m_nPlatform));
     // The external pak is optional: without it, everything comes from the main pak.
-    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0));
+    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0, m_pData->logPath));
     const uint32_t kind = PlatformKind(m_GameData.m_nPlatform);
     if (kind != kPlatformDesktop && kind != kPlatformEmbedded) {
         LogPrintf(m_pData->logPath, 1, u"# CVadadiDazidevWorld::Load failed! invalid platform type (%d)\n",
@@ -255,6 +415,7 @@ Result CVadadiDazidevWorld::ReadComponentFile(ComponentKind kind, CBaseObject* c
 
 Result CVadadiDazidevWorld::Release()
 {
+    DropPicturesAhead();
     IgnoreResult(SaveOptions());
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;

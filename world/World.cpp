@@ -415,6 +415,13 @@ Result CWorld::LoadOptions(uint32_t)
     return RES_FAIL;
 }
 
+void CWorld::LoadAhead() {}
+
+Result CWorld::FinishLoad()
+{
+    return RES_OK;
+}
+
 void CWorld::SetHostEventCallback(HostEventCallback callback)
 {
     m_pfnHostEvent = callback;

@@ -77,6 +77,13 @@ public:
     // into the data block); language is the game's language to force, or its "none" value.
     // RES_OK when read; here there are none: RES_FAIL.
     virtual Result LoadOptions(uint32_t language);
+    // Starts what loading can do ahead of Load, beside it (pictures decoded ahead); here nothing.
+    virtual void LoadAhead();
+    // Loading in two halves: after LeaveRestOfLoad, Load stops once what the first frame shows is
+    // loaded, and FinishLoad, called once that frame is shown, loads the rest (fails as Load fails).
+    // Without it Load loads everything. Here nothing is left: RES_OK.
+    void LeaveRestOfLoad() { m_bRestOfLoadLeft = true; }
+    virtual Result FinishLoad();
 
     // Stores the readers and lookups, copies the log path and opens the main pak when asked.
     Result SetParameters(CParamsReader* engineParams, CParamsReader* gameParams, MemoryLookup memoryLookup,
@@ -118,6 +125,7 @@ protected:
     HostEventCallback m_pfnHostEvent = nullptr;
     FullscreenSwitch m_pfnFullscreenSwitch = nullptr;
     CMainWindowInfo* m_pMainWindowInfo = nullptr;
+    bool m_bRestOfLoadLeft = false;
 
 private:
     Result CreateModules();

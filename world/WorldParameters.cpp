@@ -20,9 +20,9 @@ Result SetWorldParameters(CWorldData* data, CParamsReader* engineParams, CParams
     if (!pakPath || !pakLookup)
         return RES_OK;
 
-    if (Succeeded(OpenPackerFile(&data->pak, pakPath, pakStartOffset)))
+    if (Succeeded(OpenPackerFile(&data->pak, pakPath, pakStartOffset, data->logPath)))
         return RES_OK;
-    LogPrintf(data->logPath, 0, u"# CWorld::SetParameters failed! (\"%s\")\n", pakPath);
+    LogPrintf(data->logPath, 1, u"# CWorld::SetParameters failed! (\"%s\")\n", pakPath);
     WFormat(data->errorDetail, kMaxPathUnits, u"Missing file: %s", pakPath);
     data->lastError = RES_PAK_NOT_OPENED;
     return RES_PAK_NOT_OPENED;

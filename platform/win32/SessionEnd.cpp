@@ -1,5 +1,6 @@
 #include "platform/win32/SessionEnd.h"
 
+#include <atomic>
 #include <csignal>
 
 #include "platform/win32/Win32Window.h"
@@ -7,13 +8,16 @@
 
 namespace {
 
-volatile sig_atomic_t g_signal = 0;
+// Lock-free, so that the signal handler may set it and any thread read it.
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> g_ended{false};
 CSessionEnd g_end{SessionEndCause::Running, 0};
 
 void OnSessionSignal(int number)
 {
-    if (g_signal == 0)
-        g_signal = number;
+    int none = 0;
+    g_signal.compare_exchange_strong(none, number);
 }
 
 void AskTopLevelWindowsToClose()
@@ -48,14 +52,15 @@ CSessionEnd GetSessionEnd()
 
 bool IsSessionEndRequested()
 {
-    return g_signal != 0 || g_end.cause != SessionEndCause::Running;
+    return g_signal.load() != 0 || g_ended.load();
 }
 
 void EndSession(SessionEndCause cause)
 {
     if (g_end.cause != SessionEndCause::Running || cause == SessionEndCause::Running)
         return;
-    g_end = CSessionEnd{cause, cause == SessionEndCause::Signal ? static_cast<int>(g_signal) : 0};
+    g_end = CSessionEnd{cause, cause == SessionEndCause::Signal ? g_signal.load() : 0};
+    g_ended = true;
     AskTopLevelWindowsToClose();
 }
 
@@ -68,5 +73,6 @@ void DeliverSignalledSessionEnd()
 void ResetSessionEnd()
 {
     g_end = CSessionEnd{SessionEndCause::Running, 0};
+    g_ended = false;
     g_signal = 0;
 }

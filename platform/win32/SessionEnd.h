@@ -18,8 +18,9 @@ void CatchSessionEndSignals();
 
 // The first cause that ended the session; SessionEndCause::Running while it goes on.
 CSessionEnd GetSessionEnd();
-// Whether the session ended or a signal asked it to end, delivered or not: work that waits on
-// something outside (a request) gives up then.
+// True once the end of the session was asked for, by a signal not yet delivered too: long work
+// (loading, a request waiting on its server) stops at its next look and leaves the rest to the
+// shutdown. Any thread may ask.
 bool IsSessionEndRequested();
 
 // For the platform layer's event pump: ends the session for the cause (the first cause counts),

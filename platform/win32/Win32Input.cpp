@@ -9,6 +9,7 @@
 #include "platform/win32/PlatformHarness.h"
 #include "platform/win32/Win32Window.h"
 #include "platform/win32/WindowRegistry.h"
+#include "platform/win32/X11Display.h"
 
 namespace {
 
@@ -115,7 +116,10 @@ void ApplyDisplayMode(HWND handle)
             SDL_SetWindowPosition(window->Sdl(), display.x, display.y);
             SDL_SetWindowSize(window->Sdl(), display.w, display.h);
         }
-        SDL_SetWindowFullscreen(window->Sdl(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // Without a window manager covering the display is all there is to it; asked, SDL would
+        // wait for an answer that never comes.
+        if (!X11WithoutWindowManager(window->Sdl()))
+            SDL_SetWindowFullscreen(window->Sdl(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
         window->scaled = false;
         SDL_SetWindowFullscreen(window->Sdl(), 0);

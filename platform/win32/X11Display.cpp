@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <cstdio>
 
@@ -145,6 +146,28 @@ unsigned long DestroyedX11Window(const SDL_Event& event)
         return 0;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     return x.type == DestroyNotify ? x.xdestroywindow.window : 0;
+}
+
+bool X11WithoutWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    if (X11DisplayLost() || !X11Info(window, &info))
+        return false;
+    Display* display = info.info.x11.display;
+    // A window manager of the freedesktop conventions names its check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* value = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &value);
+    if (value)
+        XFree(value);
+    return status != Success || type != XA_WINDOW || count != 1;
 }
 
 void SetX11WindowFunctions(SDL_Window* window, DWORD style)

@@ -25,6 +25,9 @@ bool X11DisplayLost();
 std::vector<unsigned long> TakeVanishedX11Windows();
 // The window a DestroyNotify event (an SDL_SYSWMEVENT) names; 0 for any other event.
 unsigned long DestroyedX11Window(const SDL_Event& event);
+// True when the window's X display runs no window manager of the freedesktop conventions, the only
+// kind that makes windows full screen.
+bool X11WithoutWindowManager(SDL_Window* window);
 // Offers the window manager only what a window of the style can do: moving, closing with
 // WS_SYSMENU, minimising with WS_MINIMIZEBOX, maximising with WS_MAXIMIZEBOX and resizing with
 // WS_THICKFRAME. Borderless (WS_POPUP) windows keep SDL's own hints.

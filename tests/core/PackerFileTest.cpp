@@ -92,6 +92,40 @@ TEST(PackerFile, TruncatedAndCorruptChainsFail)
     EXPECT_EQ(FindPackerEntry(u"n", hugeName.Record()), RES_FAIL);
 }
 
+// Damage ends the entry table where it begins: what stands before it is found, nothing after
+// it, and the log says where and why.
+TEST(PackerFile, DamageEndsTheTableAndIsLogged)
+{
+    struct Case {
+        const char* what;
+        std::string tail;
+        const char* logged;  // null: no damage
+    };
+    const std::string sound = TwoEntryPak();
+    const Case cases[] = {
+        {"zeros appended", std::string(1 << 16, '\0'), "(a run of empty entries)"},
+        {"a few empty entries", std::string(15 * kPakEntryHeaderBytes, '\0') + PakEntryBytes("next", "n"), nullptr},
+        {"a header cut short", std::string(5, '\x01'), "(an entry runs past the end of the file)"},
+        {"data past the end", PakEntryBytes(1000, 4, "next", "n"), "(an entry runs past the end of the file)"},
+        {"a name past the end", PakEntryBytes(1, 0xFFFFFFF0u, "next", "n"), "(an entry runs past the end of the file)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::u16string log = dir.WideFile("App.log");
+        PakTestFile pak(sound + c.tail, 0, log.c_str());
+        ASSERT_EQ(FindPackerEntry(u"readme.txt", pak.Record()), RES_OK) << c.what;
+        EXPECT_EQ(pak.ReadHere(5), "hello") << c.what;
+        EXPECT_EQ(FindPackerEntry(u"next", pak.Record()) == RES_OK, c.logged == nullptr) << c.what;
+        const std::string written = TempDir::Read(dir.File("App.log"));
+        if (!c.logged) {
+            EXPECT_EQ(written, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(written.find("is damaged at byte " + std::to_string(sound.size()) + " " + c.logged), std::string::npos)
+            << c.what << ": " << written;
+    }
+}
+
 TEST(PackerFile, OverlongStoredNameIsSkippedBySize)
 {
     std::string longName(kPakMaxStoredName + 1, 'a');
@@ -152,7 +186,7 @@ TEST_F(WorldParametersTest, OpensTheMainPak)
     EXPECT_EQ(m_data->pak.foundSize, 5u);
 }
 
-TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndWritesNoLog)
+TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndIsLogged)
 {
     std::u16string log = m_dir.WideFile("App.log");
     std::u16string missing = m_dir.WideFile("Data_full_Win32/App_full_Win32.pak");
@@ -161,7 +195,7 @@ TEST_F(WorldParametersTest, MissingPakSetsTheDetailAndWritesNoLog)
     EXPECT_EQ(m_data->lastError, RES_PAK_NOT_OPENED);
     EXPECT_EQ(std::u16string(m_data->errorDetail), u"Missing file: " + missing);
     EXPECT_EQ(m_data->pak.file, nullptr);
-    EXPECT_FALSE(FileExists(log.c_str()));
+    EXPECT_EQ(TempDir::Read(Utf16ToUtf8(log)), "# CWorld::SetParameters failed! (\"" + Utf16ToUtf8(missing) + "\")\n");
     EXPECT_EQ(FindPackerEntry(u"readme", &m_data->pak), RES_FAIL);
 }
 

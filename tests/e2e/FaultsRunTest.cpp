@@ -49,6 +49,21 @@ int RunByHand(const std::string& folder, const std::string& settings)
 
 class FaultsRunTest : public GameRunTest {
 protected:
+    // The game started, played to its main menu and quit there: its exit code, -1 when it got no
+    // further (a failure of the test).
+    int PlayToTheMainMenuAndQuit()
+    {
+        auto program = Launch(kOpenGL, kSeed);
+        if (!program)
+            return -1;
+        GameScript play(*program, m_dir.Path());
+        int exitCode = -1;
+        if (const ::testing::AssertionResult reached = play.ReachMainMenu(); !reached)
+            ADD_FAILURE() << reached.message();
+        else if (const ::testing::AssertionResult quit = play.Quit(&exitCode); !quit)
+            ADD_FAILURE() << quit.message();
+        return exitCode;
+    }
     // The save folder as the game's writers leave it after change, in a window of its size.
     void SeedSaves(const std::function<void(SavedGame&)>& change)
     {
@@ -380,13 +395,7 @@ TEST_F(FaultsRunTest, TheUsersOwnFilesAmongTheSavesAreNeitherRemovedNorWrittenTh
         SCOPED_TRACE(c.name);
         fs::remove(options);
         c.put();
-        auto program = Launch(kOpenGL, kSeed);
-        ASSERT_TRUE(program);
-        GameScript play(*program, m_dir.Path());
-        ASSERT_TRUE(play.ReachMainMenu());
-        int exitCode = -1;
-        ASSERT_TRUE(play.Quit(&exitCode));
-        EXPECT_EQ(exitCode, 0);
+        ASSERT_EQ(PlayToTheMainMenuAndQuit(), 0);
         const std::string told = TempDir::Read(log);
         const std::string kept = c.keptAs ? " \"" + options + c.keptAs + "\"" : "";
         EXPECT_NE(told.find("\"" + options + "\" " + c.told + kept), std::string::npos) << told;
@@ -423,4 +432,64 @@ TEST_F(FaultsRunTest, TheLoadingErrorBoxShowsOnADesktopWithoutABoxTool)
                   .find("Error (v1,203): An error occurred while loading.\n\nThe application will now exit.\n\n"
                         "(Missing file: Data_full_Win32\\VadadiDazidev_full_Win32.pak)\n"),
               std::string::npos);
+}
+
+// The main pak with 4 GiB of zeros after its entries (a sparse file, no disk taken): its table
+// ends where the zeros begin, the log says so, and the game starts and plays as from a sound pak.
+TEST_F(FaultsRunTest, APakWithGigabytesAppendedStartsAsASoundOne)
+{
+    const std::string pak = m_folder.MainPak();
+    const uintmax_t sound = fs::file_size(pak);
+    fs::resize_file(pak, sound + (uintmax_t{4} << 30));
+    EXPECT_TRUE(EndedCleanly(PlayToTheMainMenuAndQuit()));
+    EXPECT_NE(TempDir::Read(m_dir.File("game/VadadiDazidev.log"))
+                  .find("is damaged at byte " + std::to_string(sound) + " (a run of empty entries)"),
+              std::string::npos);
+}
+
+// SIGTERM while the game loads (what its first frame shows is loaded, the rest is not): it ends
+// with 0 before any frame, keeps the options it read and says why in its log.
+TEST_F(FaultsRunTest, ASignalWhileLoadingEndsTheGameBeforeAnyFrame)
+{
+    SeedSaves([](SavedGame& saved) { WStrCopy(saved.Game().m_szProfileNames[2], kProfileNameUnits, u"Lin"); });
+    ASSERT_FALSE(HasFatalFailure());
+    auto program = Launch(kOpenGL, kSeed);
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(program->State().Valid()) << "the first frame waits for its step";
+    ASSERT_TRUE(program->Signal(SIGTERM));
+    program->Command("state");
+    EXPECT_TRUE(EndedCleanly(program->AwaitExit()));
+    EXPECT_EQ(program->Frames(), 0);
+    EXPECT_NE(TempDir::Read(m_dir.File("game/VadadiDazidev.log"))
+                  .find("# The session ends (signal " + std::to_string(SIGTERM) + "): the program shuts down."),
+              std::string::npos);
+    SavedGame saved(DataFolder(), AppData());
+    ASSERT_TRUE(saved.Loaded());
+    EXPECT_EQ(std::u16string(saved.Game().m_szProfileNames[2]), u"Lin");
+}
+
+// Without its main pak the game shows the loading box naming it and leaves a log that names it
+// too: in the working folder, or beside the saves where the working folder takes no log file.
+TEST_F(FaultsRunTest, AMissingMainPakIsToldInTheLog)
+{
+    fs::remove(m_folder.MainPak());
+    const std::string inFolder = m_dir.File("game/VadadiDazidev.log");
+    const std::string besideSaves = AppData() + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.log";
+    for (const bool folderTakesNoLog : {false, true}) {
+        SCOPED_TRACE(folderTakesNoLog ? "beside the saves" : "in the working folder");
+        if (folderTakesNoLog) {
+            fs::remove(inFolder);
+            fs::create_directory(inFolder);
+        }
+        auto program = Launch(kOpenGL, kSeed);
+        ASSERT_TRUE(program);
+        EXPECT_EQ(program->AwaitExit(), 255);
+        EXPECT_NE(TempDir::Read(m_dir.File("game/stderr.txt"))
+                      .find("(Missing file: Data_full_Win32\\VadadiDazidev_full_Win32.pak)"),
+                  std::string::npos)
+            << "the box";
+        EXPECT_NE(TempDir::Read(folderTakesNoLog ? besideSaves : inFolder)
+                      .find("# CWorld::SetParameters failed! (\"Data_full_Win32\\VadadiDazidev_full_Win32.pak\")"),
+                  std::string::npos);
+    }
 }

@@ -1,5 +1,6 @@
 #include "core/PackerFile.h"
 #include "base/Result.h"
+#include "engine3d/PicturesAhead.h"
 #include "base/WideString.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/TempDir.h"
@@ -232,6 +233,63 @@ TEST_F(TextureRawTest, LoadsEntriesFromAPak)
         EXPECT_LE(ftell(record.file), offsets[i] + long(data[i]->size()));
     }
     fclose(record.file);
+}
+
+// Pictures decoded ahead on threads of their own are taken by the loader, each once, with the
+// pixels and the log lines of a load that decodes by itself; one that fails ahead is decoded and
+// reported by the loader, and nothing ahead touches the record's file.
+TEST_F(TextureRawTest, PicturesDecodedAheadLoadAsTheLoaderDecodesThem)
+{
+    std::vector<uint8_t> rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const std::string png = EncodePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, rgb, {}, {}, {}});
+    const std::string cut = png.substr(0, png.size() - 16);
+    const std::string jpg = EncodeJpeg(8, 8, 1, std::vector<uint8_t>(64, 90), true);
+    std::string pak;
+    const struct {
+        const char16_t* name;
+        const std::string* data;
+        long offset;
+    } entries[] = {{u"PICS\\A.PNG", &png, AppendPakEntry(pak, "pics\\a.png", png)},
+                   {u"pics\\b.tga", &kTga24, AppendPakEntry(pak, "pics\\b.tga", kTga24)},
+                   {u"pics\\c.jpg", &jpg, AppendPakEntry(pak, "pics\\c.jpg", jpg)},
+                   {u"pics\\cut.png", &cut, AppendPakEntry(pak, "pics\\cut.png", cut)}};
+    const std::u16string path = Utf8ToUtf16(m_dir.Write("data.pak", pak));
+    CPackerFile record{};
+    ASSERT_EQ(OpenPackerFile(&record, path.c_str(), 0), RES_OK);
+
+    std::vector<std::vector<uint8_t>> alone;
+    std::vector<std::u16string> aloneLog;
+    CPicturesAhead ahead;
+    for (const bool decodedAhead : {false, true}) {
+        m_data->picturesAhead = decodedAhead ? &ahead : nullptr;
+        if (decodedAhead) {
+            ASSERT_EQ(fseek(record.file, 3, SEEK_SET), 0);
+            for (const auto& entry : entries)
+                ahead.Start(record, entry.name);
+            ahead.Start(record, u"pics\\none.png");
+            EXPECT_EQ(ahead.Left(), 4u) << "a name the pak lacks starts nothing";
+            EXPECT_EQ(ftell(record.file), 3) << "the record's file is left alone";
+        }
+        for (size_t i = 0; i < std::size(entries); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(FindPackerEntry(entries[i].name, &record), RES_OK);
+            EXPECT_EQ(ftell(record.file), entries[i].offset);
+            const size_t logged = LogText().size();
+            ScopedRaw raw(m_data.get());
+            EXPECT_EQ(raw.LoadFromPacker(&record), entries[i].data == &cut ? RES_FAIL : RES_OK);
+            if (!decodedAhead) {
+                alone.push_back(raw.Pixels());
+                aloneLog.push_back(LogText().substr(logged));
+                continue;
+            }
+            EXPECT_EQ(raw.Pixels(), alone[i]);
+            EXPECT_EQ(LogText().substr(logged), aloneLog[i]);
+        }
+    }
+    EXPECT_EQ(ahead.Left(), 0u);
+    EXPECT_NE(aloneLog.back().find(u"failed to load \"pics\\cut.png\""), std::u16string::npos);
+    m_data->picturesAhead = nullptr;
+    ClosePackerFile(&record);
 }
 
 TEST_F(TextureRawTest, SourcesAndOwnership)

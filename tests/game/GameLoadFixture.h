@@ -100,6 +100,8 @@ public:
     using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_nState;
+    using CVadadiDazidevWorld::m_PicturesAhead;
+    using CVadadiDazidevWorld::m_pBackground;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pHint;
     using CVadadiDazidevWorld::m_pMenuDialog;

@@ -106,6 +106,44 @@ TEST_F(GameLoadTest, TheSampleDataLoadsToItsFirstLogoAndReleasesEverything)
     EXPECT_EQ(m_world.GetGameData()->m_ExternalPak.file, nullptr);
 }
 
+// Loading as start-up loads: the first frame's pictures decoded ahead and each taken by its
+// loader, the first logo drawn before the rest loads; the textures and the log are those of one
+// whole Load.
+TEST_F(GameLoadTest, StartUpDecodesTheFirstFramesPicturesAheadAndLoadsTheRestAfterIt)
+{
+    const auto decoding = [](CWorldData* d) -> CBaseObject* {
+        auto* engine = new CMemoryEngine(d);
+        engine->SetDecodeImages(true);
+        return engine;
+    };
+    CLoadWorld whole;
+    Prepare(whole, m_game);
+    ChooseTestModule(whole.GetData(), kModule3D, decoding);
+    s_log.clear();
+    ASSERT_EQ(Load(whole), RES_OK);
+    const std::u16string wholeLog = s_log;
+    const auto wholeTextures = static_cast<CMemoryEngine*>(whole.Get3DEngine())->TextureContents();
+    ASSERT_GT(wholeTextures.size(), 12u);
+
+    ChooseTestModule(Data(), kModule3D, decoding);
+    m_world.LoadAhead();
+    EXPECT_EQ(m_world.m_PicturesAhead.Left(), 12u) << "two font pages, nine pictures of the settings, the first logo";
+    m_world.LeaveRestOfLoad();
+    s_log.clear();
+    ASSERT_EQ(Load(), RES_OK);
+    EXPECT_EQ(m_world.m_PicturesAhead.Left(), 0u) << "each was taken by its loader";
+    EXPECT_EQ(m_world.GetState(), uint32_t{GS_LOGO_1});
+    ASSERT_NE(m_world.m_pBackground, nullptr);
+    EXPECT_EQ(m_world.m_pMenuDialog, nullptr) << "the rest is left for after the first frame";
+    Frame();
+    ASSERT_EQ(m_world.FinishLoad(), RES_OK);
+    EXPECT_NE(m_world.m_pMenuDialog, nullptr);
+    EXPECT_EQ(m_world.FinishLoad(), RES_OK) << "once";
+    EXPECT_EQ(s_log, wholeLog);
+    EXPECT_EQ(static_cast<CMemoryEngine*>(m_world.Get3DEngine())->TextureContents(), wholeTextures);
+    EXPECT_EQ(whole.Release(), RES_OK);
+}
+
 TEST_F(GameLoadTest, AKindWithoutAMakerIsLeftOut)
 {
     m_world.GetComponentFactory().SetMaker(kComponentToolbar, nullptr);

@@ -125,6 +125,16 @@ C3DTexture* CMemoryEngine::CreateTexture(uint32_t flags, uint32_t parameter)
     return AdoptTexture(new (std::nothrow) CMemoryTexture(m_pWorldData, this, flags, parameter));
 }
 
+std::vector<std::pair<std::u16string, std::vector<uint8_t>>> CMemoryEngine::TextureContents() const
+{
+    std::vector<std::pair<std::u16string, std::vector<uint8_t>>> contents;
+    for (CLinkedList::Node* node = m_plistTextures.Head(); node; node = node->next) {
+        const auto* texture = ListObject<CMemoryTexture>(node->value);
+        contents.emplace_back(texture->GetName() ? texture->GetName() : u"", texture->Pixels());
+    }
+    return contents;
+}
+
 C3DShader* CMemoryEngine::CreateShader(uint32_t flags, uint32_t)
 {
     if (m_failures.ShouldFail(MemoryOp::CreateShader))

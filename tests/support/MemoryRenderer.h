@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Math3D.h"
@@ -59,6 +60,9 @@ public:
     const std::vector<std::string>& Misuses() const { return m_misuses; }
     void ClearMisuses() { m_misuses.clear(); }
     void ReportMisuse(const std::string& what) { m_misuses.push_back(what); }
+
+    // Each listed texture's name and pixels, in the order of the list.
+    std::vector<std::pair<std::u16string, std::vector<uint8_t>>> TextureContents() const;
 
     // With decoding on, texture loads go through the texture base's image loaders.
     void SetDecodeImages(bool decode) { m_decodeImages = decode; }

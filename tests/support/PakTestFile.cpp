@@ -4,10 +4,10 @@
 
 #include "base/WideString.h"
 
-PakTestFile::PakTestFile(const std::string& bytes, uint32_t startOffset)
+PakTestFile::PakTestFile(const std::string& bytes, uint32_t startOffset, const char16_t* logPath)
 {
     m_path = m_dir.Write("test.pak", bytes);
-    EXPECT_EQ(OpenPackerFile(&m_pak, Utf8ToUtf16(m_path).c_str(), startOffset), RES_OK);
+    EXPECT_EQ(OpenPackerFile(&m_pak, Utf8ToUtf16(m_path).c_str(), startOffset, logPath), RES_OK);
 }
 
 PakTestFile::~PakTestFile()

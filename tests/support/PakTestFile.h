@@ -6,10 +6,11 @@
 #include "tests/support/TempDir.h"
 #include "tools/PakWriter.h"
 
-// Pak bytes written to a temporary file and opened in a pak record; closed on destruction.
+// Pak bytes written to a temporary file and opened in a pak record (damage logged to logPath);
+// closed on destruction.
 class PakTestFile {
 public:
-    explicit PakTestFile(const std::string& bytes, uint32_t startOffset = 0);
+    explicit PakTestFile(const std::string& bytes, uint32_t startOffset = 0, const char16_t* logPath = nullptr);
     ~PakTestFile();
     PakTestFile(const PakTestFile&) = delete;
     PakTestFile& operator=(const PakTestFile&) = delete;
