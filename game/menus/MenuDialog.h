@@ -73,6 +73,8 @@ public:
     void StartSendScores() override;
     // The page's lines in display order, the extra buttons below them included; none past the last page.
     const CMenuLine* BuildPageLines(uint32_t page, uint32_t* count);
+    // The lines of every page (game/menus/MenuPageLines.cpp).
+    static CPageLineTable PageLineTable();
     // The parent page.
     void Back(bool sound);
     // A notice page; its close button leads to returnPage.
@@ -178,13 +180,6 @@ private:
                           float halfWidth, float halfHeight, bool hit);
 
     // Pages
-    void AddPageLine(uint32_t* count, uint32_t id);
-    void BuildPlayLines(uint32_t* count);
-    void BuildOptionsLines(uint32_t* count);
-    void BuildProfileLines(uint32_t* count);
-    void BuildEntryLines(uint32_t page, uint32_t* count);
-    void BuildWebMenuLines(uint32_t* count);
-    void BuildLanguageLines(uint32_t* count);
     void LayOutLines(const CMenuLine* lines, uint32_t count);
     void MeasureLine(const char16_t* text, uint32_t kind, float* width, float* height) const;
     void DrawFrame(uint32_t kind, float x, float y, float width, float height, uint32_t colour);
@@ -196,9 +191,10 @@ private:
 
     // Update
     C3DContainer* ClickedNode(C3DContainer* layer) const;
-    bool Dispatch(uint32_t id);
-    bool DispatchPageAnswer(uint32_t id);
+    bool Dispatch(C3DContainer& node);
     void DispatchConfirm();
+    // The shown entry page's field committed as its OK button does.
+    void CommitEntry();
     void ToggleWindowMode();
     void SelectSlot(uint32_t slot);
     void DragSlider();
@@ -260,6 +256,7 @@ private:
     char16_t m_szVersion[kVersionUnits] = {};
 
     CMenuLine m_Lines[kMenuPageLines] = {};
+    const CPageLine* m_Rows[kMenuPageLines] = {};  // the table's row of each line
     CPlacedLine m_Placed[kMenuPageLines] = {};
     uint32_t m_nPlacedCount = 0;
     char16_t m_szTimeText[2][kMenuTimeTextUnits] = {};

@@ -44,7 +44,7 @@ void CMenuDialog::OnUpdate()
     if (C3DContainer* node = ClickedNode(m_pPageContainer)) {
         const CPlacedLine* line = PlacedLineOf(node);
         if (!line || line->state != kLineDisabled)
-            sound = Dispatch(node->GetId());
+            sound = Dispatch(*node);
     }
     sound = TypeIntoPage() || sound;
     StepWebExchange();
@@ -89,94 +89,39 @@ bool CMenuDialog::TypeIntoPage()
     const char16_t* allowed = EntryCharacters(m_nPage);
     if (!m_pEntryNode || !allowed || Failed(TypeCharacter(m_nPage == kPageEmail ? kEmailMaximum : kFieldMaximum, allowed)))
         return false;
+    CommitEntry();
+    return true;
+}
+
+void CMenuDialog::CommitEntry()
+{
     char16_t text[kMenuEntryUnits];
     std::copy(std::begin(m_szEntry), std::end(m_szEntry), text);
     switch (m_nPage) {
     case kPageProfileName: CommitProfileName(text); break;
     case kPageLogin: CommitLogin(text); break;
     case kPagePassword: CommitPassword(text); break;
-    default: CommitEmail(text); break;
-    }
-    return true;
-}
-
-// The effect of a clicked id; true when it sounds.
-bool CMenuDialog::Dispatch(uint32_t id)
-{
-    CGameData& game = Game();
-    switch (id) {
-    case kLinePlay: SetPage(kPagePlay); return true;
-    case kLineWebScores: SetPage(game.m_bAccount ? kPageWebMenu : kPageCreateAccount); return true;
-    case kLineProfiles:
-        if (m_nPage == kPageProfileName) {
-            char16_t text[kMenuEntryUnits];
-            std::copy(std::begin(m_szEntry), std::end(m_szEntry), text);
-            CommitProfileName(text);
-        }
-        SetPage(kPageProfiles);
-        return true;
-    case kLineOptions: SetPage(kPageOptions); return true;
-    case kLineQuit: SetPage(kPageQuit); return true;
-    case kActionMoreGames: case kActionNewStory: case kActionContinueStory: case kActionNewTimed:
-    case kActionContinueTimed: case kActionEndOfStory: case kActionCredits: case kActionLegals:
-        m_nAction = id;
-        return true;
-    case kLineMainWebSite: m_pWorld->OpenWebLink(game.m_szMainWebSiteUrl); return true;
-    case kLineSendScores: SetPage(kPageSendScores); return true;
-    case kLineLoginOk: case kLinePasswordOk: case kLineEmailOk: return DispatchPageAnswer(id);
-    case kLineEntryField: return true;
-    case kLineLanguages: SetPage(kPageLanguages); return true;
-    case kLineWindowed: case kLineFullScreen: ToggleWindowMode(); return true;
-    case ProfileLine(0): case ProfileLine(1): case ProfileLine(2): SelectSlot(id - kLineProfile1); return true;
-    case kLineRenameProfile: SetPage(kPageProfileName); return true;
-    case kLineForgetStory: SetPage(kPageForgetStory); return true;
-    case kLineForgetTimed: SetPage(kPageForgetTimed); return true;
-    case kLineRestartStory: SetPage(kPageRestartStory); return true;
-    case kLineRestartTimed: SetPage(kPageRestartTimed); return true;
-    case kLineYes: DispatchConfirm(); return true;
-    case kLineNo: case kLineBack: Back(false); return true;
-    case kLineWebYes: return DispatchPageAnswer(id);
-    case PreviousFieldId(kPagePassword): SetPage(kPageLogin); return true;
-    case PreviousFieldId(kPageEmail): SetPage(kPagePassword); return true;
-    case SideButtonId(kSideEraseProfile, 0): case SideButtonId(kSideEraseProfile, 1):
-    case SideButtonId(kSideEraseProfile, 2):
-        game.m_nSlot = id - SideButtonId(kSideEraseProfile, 0);
-        SetPage(kPageEraseProfile);
-        return true;
-    // The play page's mode lines follow its profile line.
-    case SideButtonId(kSideForgetMode, 1): SetPage(kPageForgetStory); return true;
-    case SideButtonId(kSideForgetMode, 2): SetPage(kPageForgetTimed); return true;
-    case SideButtonId(kSideForgetAccount, 0): SetPage(kPageForgetAccount); return true;
+    case kPageEmail: CommitEmail(text); break;
     default: break;
     }
-    if (id < LanguageLine(0) || id >= LanguageLine(kLanguageCount))
-        return false;
-    if (id - kLineLanguage1 != game.m_nLanguage)
-        m_pWorld->ChangeLanguage(id - kLineLanguage1);
-    Back(false);
-    return true;
 }
 
-// The OK buttons of the account fields and the yes of pages 15 and 16.
-bool CMenuDialog::DispatchPageAnswer(uint32_t id)
+// What the clicked node's row in the page's table does: the line's click or its side button's.
+// True when heard.
+bool CMenuDialog::Dispatch(C3DContainer& node)
 {
-    CGameData& game = Game();
-    char16_t text[kMenuEntryUnits];
-    std::copy(std::begin(m_szEntry), std::end(m_szEntry), text);
-    switch (id) {
-    case kLineLoginOk: CommitLogin(text); break;
-    case kLinePasswordOk: CommitPassword(text); break;
-    case kLineEmailOk: CommitEmail(text); break;
-    default:
-        if (m_nPage == kPageCreateAccount) {
-            game.m_szPassword[0] = 0;
-            SetPage(kPageLogin);
-        } else if (m_nPage == kPageSendScores) {
-            StartSendScores();
-        }
-        break;
+    for (uint32_t i = 0; i < m_nPlacedCount; ++i) {
+        const CMenuLine line = m_Lines[i];  // a click may build another page
+        auto click = m_Rows[i]->click;
+        if (line.sideButton != kSideNone && node.GetId() == SideButtonId(line.sideButton, i))
+            click = m_Rows[i]->side;
+        else if (m_Placed[i].node != &node)
+            continue;
+        if (click)
+            click(*this, line);
+        return click != nullptr;
     }
-    return true;
+    return false;
 }
 
 void CMenuDialog::DispatchConfirm()

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "core/WorldData.h"
 #include "engine3d/Container.h"
@@ -20,23 +19,6 @@ constexpr uint32_t kSliderTicks = 10;
 constexpr float kPairOffset = 0.2f;
 constexpr float kPictureShare = 0.4f;  // half side of a line's picture per line height
 
-// The question above a confirmation's two answers: quit (or quit for a web link), erase the
-// profile, forget or replay a mode, create the account, send the scores, forget the account.
-uint32_t QuestionOf(uint32_t page, bool linkPending)
-{
-    switch (page) {
-    case kPageQuit: return linkPending ? kLineQuitForLinkQuestion : kLineQuitQuestion;
-    case kPageEraseProfile: return kLineEraseProfileQuestion;
-    case kPageForgetStory: return kLineForgetStory;
-    case kPageForgetTimed: return kLineForgetTimed;
-    case kPageRestartStory: return kLineRestartStory;
-    case kPageRestartTimed: return kLineRestartTimed;
-    case kPageCreateAccount: return kLineCreateAccountQuestion;
-    case kPageSendScores: return kLineSendScoresQuestion;
-    default: return kLineForgetAccountQuestion;
-    }
-}
-
 // The line's text colour: dimmed for another choice, faded when disabled; either stays readable
 // on the dialog's frame.
 uint32_t LineColour(uint32_t colour, uint32_t state)
@@ -53,164 +35,23 @@ uint32_t LineColour(uint32_t colour, uint32_t state)
 
 } // namespace
 
-void CMenuDialog::AddPageLine(uint32_t* count, uint32_t id)
-{
-    if (*count < kMenuPageLines)
-        m_Lines[(*count)++] = MenuLineTemplate(id);
-}
-
-void CMenuDialog::BuildPlayLines(uint32_t* count)
-{
-    CGameData& game = Game();
-    const uint32_t slot = game.m_nSlot % kProfileSlotCount;
-    AddPageLine(count, ProfileLine(slot));
-    m_Lines[0].clickId = kLineProfiles;
-    m_Lines[0].state = kLineNormal;
-    for (uint32_t mode = 0; mode < (game.m_bEnableTimeAttack ? 2u : 1u); ++mode) {
-        const CProgressFields& record = game.Progress(mode, slot);
-        const uint32_t first = mode ? kLineNewTimed : kLineNewStory;
-        AddPageLine(count, record.m_bInUse && !record.m_bFinished ? first + 1 : first);
-        CMenuLine& line = m_Lines[*count - 1];
-        if (!record.m_bInUse)
-            continue;
-        line.sideButton = kSideForgetMode;
-        if (record.m_bFinished) {
-            line.clickId = mode ? kLineRestartTimed : kLineRestartStory;
-            line.mark = 1;
-        }
-    }
-    AddPageLine(count, kLineEndOfStory);
-    if (!game.Progress(0, slot).m_bDateSet && !game.Progress(1, slot).m_bDateSet)
-        m_Lines[*count - 1].state = kLineDisabled;
-}
-
-void CMenuDialog::BuildOptionsLines(uint32_t* count)
-{
-    const CGameData& game = Game();
-    AddPageLine(count, kLineMusicSlider);
-    AddPageLine(count, kLineSoundSlider);
-    AddPageLine(count, m_pData->fullscreen ? kLineWindowed : kLineFullScreen);
-    const auto available = std::count_if(std::begin(game.m_bLanguageAvailable), std::end(game.m_bLanguageAvailable),
-                                         [](uint8_t flag) { return flag != 0; });
-    if (available > 1 && !game.m_bLanguageForced)
-        AddPageLine(count, kLineLanguages);
-    AddPageLine(count, kLineShowCredits);
-    if (game.m_bEnableLegals)
-        AddPageLine(count, kLineShowLegals);
-}
-
-void CMenuDialog::BuildProfileLines(uint32_t* count)
-{
-    CGameData& game = Game();
-    for (uint32_t slot = 0; slot < kProfileSlotCount; ++slot) {
-        AddPageLine(count, ProfileLine(slot));
-        CMenuLine& line = m_Lines[*count - 1];
-        for (uint32_t mode = 0; mode < kProfileModeCount; ++mode) {
-            const CProgressFields& record = game.Progress(mode, slot);
-            if (record.m_bInUse || record.m_bDateSet)
-                line.sideButton = kSideEraseProfile;
-        }
-        if (slot == game.m_nSlot)
-            line.state = kLineNormal;
-    }
-    // The selected slot's name is typed on its own page.
-    AddPageLine(count, kLineRenameProfile);
-    AddPageLine(count, kLinePlay);
-    m_Lines[*count - 1].picture = kPictureNone;
-}
-
-// What the page asks for, the field, its OK button and on the later account pages the
-// previous-field button.
-void CMenuDialog::BuildEntryLines(uint32_t page, uint32_t* count)
-{
-    AddPageLine(count, page == kPageProfileName ? kLineProfileNamePrompt : kLineLoginPrompt + page - kPageLogin);
-    m_Lines[*count - 1].kind = kLineText;
-    AddPageLine(count, kLineEntryField);
-    AddPageLine(count, page == kPageProfileName ? kLineLoginOk : kLineLoginOk + page - kPageLogin);
-    if (page == kPageProfileName)
-        m_Lines[*count - 1].clickId = kLineProfiles;
-    if (page < kPagePassword)
-        return;
-    AddPageLine(count, kLineBack);
-    m_Lines[*count - 1].clickId = PreviousFieldId(page);
-}
-
-void CMenuDialog::BuildWebMenuLines(uint32_t* count)
-{
-    const CGameData& game = Game();
-    AddPageLine(count, kLineAccount);
-    if (game.m_bAccount) {
-        m_Lines[0].mark = 2;
-        m_Lines[0].sideButton = kSideForgetAccount;
-    }
-    if (game.m_bWebLinks)
-        AddPageLine(count, kLineMainWebSite);
-    AddPageLine(count, kLineSendScores);
-    if (!m_pWeb || !m_pWeb->HasUnsentScores())
-        m_Lines[*count - 1].state = kLineDisabled;
-}
-
-void CMenuDialog::BuildLanguageLines(uint32_t* count)
-{
-    const CGameData& game = Game();
-    uint32_t shown = 0;
-    for (uint32_t language = 0; language < kLanguageCount; ++language) {
-        if (!game.m_bLanguageAvailable[language])
-            continue;
-        AddPageLine(count, LanguageLine(language));
-        CMenuLine& line = m_Lines[*count - 1];
-        if (shown++ % 2 == 0)
-            line.picture = kPictureLanguagePair;
-        else
-            line.variant = 2;
-        if (language != game.m_nLanguage)
-            line.state = kLineOtherChoice;
-    }
-}
-
+// The page's rows of the table that show, each line adjusted to the game's state; paired lines
+// alternate left and right.
 const CMenuLine* CMenuDialog::BuildPageLines(uint32_t page, uint32_t* count)
 {
     *count = 0;
-    const CGameData& game = Game();
-    auto add = [this, count](std::initializer_list<uint32_t> ids) {
-        for (uint32_t id : ids)
-            AddPageLine(count, id);
-    };
-    switch (page) {
-    case kPageMain:
-        add({kLinePlay});
-        if (game.m_bWebScoringEnabled) {
-            add({kLineWebScores});
-            m_Lines[1].mark = game.m_bAccount ? 2 : 0;
-        }
-        add({kLineProfiles, kLineOptions});
-        if (game.m_bEnableMoreGames)
-            add({kLineMoreGames});
-        if (game.m_nPlatform < 3 || game.m_nPlatform > 5)
-            add({kLineQuit});
-        break;
-    case kPagePlay: BuildPlayLines(count); break;
-    case kPageQuit: case kPageEraseProfile: case kPageForgetStory: case kPageForgetTimed: case kPageRestartStory:
-    case kPageRestartTimed: case kPageForgetAccount:
-        add({QuestionOf(page, game.m_szPendingUrl[0] != 0), kLineYes, kLineNo});
-        break;
-    case kPageOptions: BuildOptionsLines(count); break;
-    case kPageProfiles: BuildProfileLines(count); break;
-    case kPageProfileName: case kPageLogin: case kPagePassword: case kPageEmail: BuildEntryLines(page, count); break;
-    case kPageCreateAccount: case kPageSendScores: add({QuestionOf(page, false), kLineWebYes, kLineBack}); break;
-    case kPageWebMenu: BuildWebMenuLines(count); break;
-    case kPageSendingScores: case kPageSendingAccount: add({kLineSending}); break;
-    case kPageScoresSent: add({kLineScoresSent}); break;
-    case kPageScoreRefused: add({kLineScoreRefused}); break;
-    case kPageAccountCreated: add({kLineAccountCreated}); break;
-    case kPageAccountKnown: add({kLineAccountKnown}); break;
-    case kPageLoginTaken: add({kLineLoginTaken}); break;
-    case kPageBadEmail: add({kLineBadEmail}); break;
-    case kPageNoAnswer: add({kLineNoAnswer}); break;
-    case kPageGameUnreadable: add({kLineGameUnreadable}); break;
-    case kPageNotSaved: add({kLineNotSaved}); break;
-    case kPageLanguages: BuildLanguageLines(count); break;
-    default: break;
+    bool right = false;
+    for (const CPageLine& row : PageLineTable()) {
+        CMenuLine line = MenuLineTemplate(row.id);
+        if (row.page != page || *count == kMenuPageLines || (row.show && !row.show(*this, line)))
+            continue;
+        if (line.paired && right)
+            line.variant = 2;
+        else if (line.paired)
+            line.picture = kPictureLanguagePair;
+        right = line.paired && !right;
+        m_Rows[*count] = &row;
+        m_Lines[(*count)++] = line;
     }
     return m_Lines;
 }

@@ -114,3 +114,30 @@ struct CMenuLine {
 
 // The template of a line id below kMenuLineCount.
 CMenuLine MenuLineTemplate(uint32_t id);
+
+class CMenuDialog;
+
+// A line a page may show, as the dialog's table of lines lists it: the page, the line id, the key
+// of its text among the commons strings ("[key] text" in strings/<language>/commons.txt; the data
+// build makes the line id's string-map entry that string), when the page shows it and what a click
+// does. A page shows its rows in table order.
+struct CPageLine {
+    uint32_t page;
+    uint32_t id;
+    const char* text;
+    // Null: always shown. Else false when the page leaves the line out; it may adjust the line's
+    // template to the game's state first.
+    bool (*show)(const CMenuDialog& dialog, CMenuLine& line);
+    // Null: a click does nothing and is not heard.
+    void (*click)(CMenuDialog& dialog, const CMenuLine& line);
+    // What a click on the button beside the line does.
+    void (*side)(CMenuDialog& dialog, const CMenuLine& line);
+};
+
+struct CPageLineTable {
+    const CPageLine* first;
+    const CPageLine* last;
+
+    const CPageLine* begin() const { return first; }
+    const CPageLine* end() const { return last; }
+};

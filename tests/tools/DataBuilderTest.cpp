@@ -9,6 +9,7 @@
 
 #include "base/WideString.h"
 #include "game/Construction.h"
+#include "game/menus/MenuDialog.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LevelTestKit.h"
@@ -30,7 +31,7 @@ ratio: 0.75
 tutorialTable: [5, 6]
 charsetFont: fonts/main.charset
 sounds: [click.wav]
-menuDialog: {stringMap: [1, 2, 3], clickSound: 0, dialogBorder: 8, buttonBorder: 4}
+menuDialog: {clickSound: 0, dialogBorder: 8, buttonBorder: 4}
 menus:
   - scene: {parts: [{kind: 1}]}
     layers: [{part: 0, scale: 2}]
@@ -70,7 +71,7 @@ startRecord: 1
 const char kTypedLevels[] = R"(app: VadadiDazidev
 sounds: [click.wav, found.wav]
 tutorialTable: [0, 1]
-menuDialog: {stringMap: [2, 0], clickSound: 1}
+menuDialog: {clickSound: 1}
 tooltips:
   - {hidden: 1}
   - scene: {parts: [{flags: 3}]}
@@ -137,7 +138,7 @@ levels:
 const char kNamedLevels[] = R"(app: VadadiDazidev
 sounds: [click.wav, found.wav]
 tutorialTable: [0, hello]
-menuDialog: {stringMap: [2, yes], clickSound: found}
+menuDialog: {clickSound: found}
 tooltips:
   - {hidden: true}
   - name: note
@@ -230,6 +231,18 @@ std::string ShuffledCharset()
     return CharsetFileBytes(pages, 2);
 }
 
+// The commons lines given, then an empty line named by each other text of the menu's table.
+std::string WithMenuTexts(const std::string& commons)
+{
+    std::set<std::string> keys;
+    for (const CPageLine& row : CMenuDialog::PageLineTable())
+        keys.insert(row.text);
+    std::string text = commons;
+    for (const std::string& key : keys)
+        text += commons.find("[" + key + "]") == std::string::npos ? "\n[" + key + "]" : "";
+    return text;
+}
+
 std::map<std::string, std::string> PakEntries(const std::string& path)
 {
     std::vector<PakIndexEntry> index;
@@ -256,7 +269,7 @@ protected:
         Source("levels/first.yaml", kFirstLevel);
         Source("fonts/main.charset", ShuffledCharset());
         Source("strings/en/main.txt", "ab\n[hello] # a\n");
-        Source("strings/en/commons.txt", "[yes] 日");
+        Source("strings/en/commons.txt", m_commons);
         Source("levels/board.yaml", kNamedBoard);
         for (const char* sound : {"disk/click.wav", "disk/found.wav"})
             Source(sound, "RIFF");
@@ -276,6 +289,7 @@ protected:
     }
     std::string Output(const std::string& name) const { return m_dir.File("out/" + name); }
 
+    const std::string m_commons = WithMenuTexts("[yes] 日");
     const std::string m_src = m_dir.File("src");
     const std::string m_out = m_dir.File("out");
     const std::string m_ext = m_dir.File("ext");
@@ -296,7 +310,19 @@ TEST_F(DataBuilderTest, ASourceTreeBuildsPaksAndDiskFilesThatTheGameReads)
     EXPECT_EQ(pak["_raw.full.Win32/_level_0.obj.3dx"], "meshes/level.3dx");
     EXPECT_EQ(pak["strings/_strings.en.utf8.ucs2.raw"], StringFileBytes({u"ab", u"# a"}));
     EXPECT_EQ(pak["strings/_strings.en.utf8.indexed.ucs2.raw"], StringFileBytes({{3, 4}, {2, 1, 3}}));
-    EXPECT_EQ(pak["strings/_strings.en.commons.utf8.indexed.ucs2.raw"], StringFileBytes({{256}}));
+    std::vector<std::u16string> commons(std::count(m_commons.begin(), m_commons.end(), '\n') + 1);
+    commons[0] = {256};
+    EXPECT_EQ(pak["strings/_strings.en.commons.utf8.indexed.ucs2.raw"], StringFileBytes(commons));
+    // Each line a page shows takes the commons line its table names; a free id none.
+    const std::string& dialog = pak["_raw.full.Win32/_menu_dialog.raw"];
+    auto mapped = [&](uint32_t id) {
+        uint32_t index = 0;
+        dialog.copy(reinterpret_cast<char*>(&index), 4, RawHeaderBytes("VadadiDazidev").size() + 4 + 4 * id);
+        return index;
+    };
+    const auto play = std::count(m_commons.begin(), m_commons.begin() + m_commons.find("[play]"), '\n');
+    EXPECT_EQ(mapped(kLinePlay) * 1000 + mapped(kLineYes), play * 1000);
+    EXPECT_EQ(mapped(kLineLanguage1 + kLanguageCount), 0xFFFFFFFFu) << "no page shows it, so it shows no other text";
     std::array<uint16_t, kCharsetRemapEntries> symbols{};
     for (uint32_t c = 0; c < kCharsetRemapEntries; ++c)
         symbols[c] = c == 35 ? 2 : (c == 10 || c == 13 ? c : (c == 97 ? 3 : (c == 98 ? 4 : 1)));
@@ -419,6 +445,7 @@ TEST_F(DataBuilderTest, TheReferenceListsTheKeysTheReadersAsk)
 
 TEST_F(DataBuilderTest, ASourceErrorNamesFileAndLineAndWritesNothing)
 {
+    const CPageLine& first = *CMenuDialog::PageLineTable().begin();
     const struct {
         std::string file, content, message;
     } cases[] = {
@@ -461,6 +488,9 @@ TEST_F(DataBuilderTest, ASourceErrorNamesFileAndLineAndWritesNothing)
          "levels/first.yaml:1: \"name\" needs a name that starts with a letter, other than end and none"},
         {"strings/en/main.txt", "a\n[a b] b", "strings/en/main.txt:2: a line that starts with \"[\" needs a key"},
         {"strings/en/main.txt", "[a] a\n[a] b", "strings/en/main.txt:2: the key \"a\" names another line already"},
+        {"strings/en/commons.txt", "[yes] 日",
+         "strings/en/commons.txt: menu line " + std::to_string(first.id) + " of page " + std::to_string(first.page) +
+             " has no text: no line of commons.txt is named \"" + first.text + "\""},
         {"strings/fr/main.txt", "[hello] a\nb",
          "strings/fr/main.txt:1: the key \"hello\" names line 2 of strings/en/main.txt"},
     };

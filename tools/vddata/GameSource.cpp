@@ -7,6 +7,7 @@
 
 #include "core/ParamsReader.h"
 #include "game/GameLevel.h"
+#include "game/menus/MenuDialog.h"
 #include "game/widgets/Hint.h"
 #include "tools/vddata/LevelTypeSources.h"
 #include "tools/vddata/SourceReaders.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint32_t kMaxTooltips = 256;
 constexpr size_t kMaxAppName = kAppNameUnits - 1;
+constexpr uint32_t kNoString = 0xFFFFFFFF;  // past every string table
 
 bool ReadPart(const CSourceContext& c, const YAML::Node& node, CScenePartModel& p)
 {
@@ -168,8 +170,7 @@ bool ReadDialog(const CSourceContext& c, const YAML::Node& node, CMenuDialogMode
     if (!node)
         return true;
     CYamlFields f = c.Fields(node);
-    return f.Table("stringMap", dialog.stringMap, &c.names.commonsLines) &&
-           f.Int("clickSound", dialog.clickSound, &c.names.sounds) &&
+    return f.Int("clickSound", dialog.clickSound, &c.names.sounds) &&
            f.Float("dialogBorder", dialog.dialogBorder) && f.Float("buttonBorder", dialog.buttonBorder) && f.Done();
 }
 
@@ -355,6 +356,28 @@ void NameLines(const std::vector<CStringSource>& strings, CSourceNames& names)
     }
 }
 
+// The menu dialog's string map: each line a page shows takes the commons line that its row of the
+// dialog's table names; an id no page shows takes none.
+bool MapMenuLines(const CSourceNames& names, CMenuDialogModel& dialog, CSourceErrors& errors)
+{
+    const char kTable[] = "game/menus/MenuPageLines.cpp";
+    const std::string commons = std::string(kStringsFolder) + "/en/commons.txt";
+    std::array<const char*, kMenuDialogLines> texts{};
+    dialog.stringMap.fill(kNoString);
+    for (const CPageLine& row : CMenuDialog::PageLineTable()) {
+        const std::string line = "menu line " + std::to_string(row.id);
+        if (texts.at(row.id) && std::string(texts[row.id]) != row.text)
+            return errors.Fail(kTable, line + " has two texts, \"" + texts[row.id] + "\" and \"" + row.text + "\"");
+        int64_t index = 0;
+        if (!names.commonsLines.Find(row.text, &index))
+            return errors.Fail(commons, line + " of page " + std::to_string(row.page) + " has no text: " +
+                                            names.commonsLines.Unknown(row.text));
+        texts[row.id] = row.text;
+        dialog.stringMap[row.id] = static_cast<uint32_t>(index);
+    }
+    return true;
+}
+
 // The hints a new game starts with, from the external settings beside the construction.
 uint16_t HintStartCount(const std::string& folder, const std::string& app)
 {
@@ -375,7 +398,7 @@ bool ReadGameSource(const std::string& folder, CGameSource* source, CSourceError
         return false;
     NameLines(source->strings, names);
     if (!LoadYamlFile((fs::path(folder) / kConstructionSource).string(), kConstructionSource, &root, errors) ||
-        !ReadConstruction(c, root, *source, names))
+        !ReadConstruction(c, root, *source, names) || !MapMenuLines(names, source->dialog, errors))
         return false;
     source->hintStartCount = HintStartCount(folder, source->app);
     source->sourceFiles.push_back(kConstructionSource);

@@ -205,14 +205,24 @@ TEST_P(MenuDialogTest, PagesHoldTheLinesOfTheirState)
         << "a finished game asks first";
     EXPECT_NE(m_dialog.GetPageContainer()->FindById(SideButtonId(kSideForgetMode, 1)), nullptr);
     EXPECT_NE(m_dialog.GetPageContainer()->FindById(SideButtonId(kSideForgetMode, 2)), nullptr);
-    m_world.GetData()->fullscreen = game.m_bEnableLegals = 0;
-    EXPECT_EQ(Page(kPageOptions),
-              (Ids{kLineMusicSlider, kLineSoundSlider, kLineFullScreen, kLineLanguages, kLineShowCredits}));
-    for (uint32_t tick = 1; tick <= 10; ++tick)
-        EXPECT_NE(m_dialog.GetPageContainer()->FindById(SliderTickId(kLineMusicSlider, tick)), nullptr) << tick;
-    m_world.GetData()->fullscreen = game.m_bLanguageForced = game.m_bEnableLegals = 1;
-    EXPECT_EQ(Page(kPageOptions),
-              (Ids{kLineMusicSlider, kLineSoundSlider, kLineWindowed, kLineShowCredits, kLineShowLegals}));
+    // The options page shows its rows of the table in their order, a setting's lines only with it.
+    Ids rows;
+    for (const CPageLine& row : CMenuDialog::PageLineTable())
+        rows.insert(rows.end(), row.page == kPageOptions ? 1 : 0, row.id);
+    for (uint8_t on : {0, 1}) {
+        m_world.GetData()->fullscreen = game.m_bLanguageForced = game.m_bEnableLegals = on;
+        const Ids ids = Page(kPageOptions);
+        auto next = rows.begin();
+        for (uint32_t id : ids)
+            EXPECT_NE(next = std::find(next, rows.end(), id), rows.end()) << id << " out of the table's order";
+        auto shows = [&ids](uint32_t id) { return std::count(ids.begin(), ids.end(), id) == 1; };
+        EXPECT_EQ(shows(kLineWindowed) * 1000 + shows(kLineFullScreen) * 100 + shows(kLineLanguages) * 10 +
+                      shows(kLineShowLegals),
+                  on ? 1001 : 110);
+        EXPECT_TRUE(shows(kLineMusicSlider) && shows(kLineSoundSlider) && shows(kLineShowCredits));
+        for (uint32_t tick = 1; tick <= 10; ++tick)
+            EXPECT_NE(m_dialog.GetPageContainer()->FindById(SliderTickId(kLineMusicSlider, tick)), nullptr) << tick;
+    }
     game.m_nSlot = 2;
     EXPECT_EQ(Page(kPageProfiles), (Ids{ProfileLine(0), ProfileLine(1), ProfileLine(2), kLineRenameProfile, kLinePlay}))
         << "the slots, their renaming, play";
@@ -265,7 +275,11 @@ TEST_P(MenuDialogTest, ClicksFollowTheTableAndBackReturnsToTheParent)
              {kPageCreateAccount, kLineBack, kPageMain},
              {kPageEmail, PreviousFieldId(kPageEmail), kPagePassword},
              {kPagePassword, PreviousFieldId(kPagePassword), kPageLogin},
-             {kPageScoresSent, kLineScoresSent, kPageScoresSent}}) {
+             {kPageScoresSent, kLineScoresSent, kPageScoresSent},
+             {kPagePlay, SideButtonId(kSideForgetMode, 1), kPageForgetStory},
+             {kPageProfiles, SideButtonId(kSideEraseProfile, 0), kPageEraseProfile},
+             {kPageWebMenu, SideButtonId(kSideForgetAccount, 0), kPageForgetAccount}}) {
+        Data().Progress(0, 0).m_bInUse = Data().m_bAccount = 1;
         m_dialog.SetPage(page);
         Click(id);
         EXPECT_EQ(m_dialog.GetPage(), next) << page << " " << id;
