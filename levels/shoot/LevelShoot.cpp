@@ -13,6 +13,7 @@
 #include "engine3d/FontTypes.h"
 #include "engine3d/Object.h"
 #include "engine3d/Texture.h"
+#include "game/CharsetRemap.h"
 #include "game/GameData.h"
 #include "game/LevelHost.h"
 #include "game/PopupText.h"
@@ -368,11 +369,11 @@ void CLevelShoot::DrawCounterAndLabels(const CLevelShootRecord& record)
         return;
     const CTextStyles& styles = game->m_TextStyles;
     char16_t text[32];
+    // A charset font draws glyph codes: the counter and the labels take the remap.
+    const bool charset = IsCharsetMode(*game);
     WFormat(text, 32, u"%d/%d", m_field.score, record.goal);
-    if (game->m_nLoadFontType == 2) {
-        for (char16_t* unit = text; *unit; ++unit)
-            *unit = *unit < kCharsetRemapEntries ? game->m_CharsetRemap[*unit] : *unit;
-    }
+    if (charset)
+        ApplyCharsetRemap(text, m_pWorldData);
     const float* m = scene->m_matView[0].m;
     const float cx = m[0] * m_targets.counterX + m[4] * m_targets.counterY + m[12];
     const float cy = m[1] * m_targets.counterX + m[5] * m_targets.counterY + m[13];
@@ -383,6 +384,8 @@ void CLevelShoot::DrawCounterAndLabels(const CLevelShootRecord& record)
         if (label.points == 0)
             continue;
         WFormat(text, 32, label.points > 0 ? u"+%d" : u"%d", label.points);
+        if (charset)
+            ApplyCharsetRemap(text, m_pWorldData);
         const uint32_t alpha = std::max(1u, static_cast<uint32_t>(std::clamp(label.alpha, 0.0f, 1.0f) * 255.0f));
         const float y = label.y - (1.0f - label.alpha) * timerSize.y * 0.5f;
         DrawGameText(m_pWorldData, text, label.x, y, labelSize, (alpha << 24) | (label.points > 0 ? kGain : kLoss),
