@@ -168,6 +168,22 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
     }
 }
 
+TEST(SampleGen, TheOutroSaysTheEndWhereTheIntroLeavesRoomForTheMenu)
+{
+    // Gold lettering between the title plate and the hills, on the front layer only the outro's.
+    auto lettering = [](const CCanvas& front) {
+        size_t gold = 0;
+        for (uint32_t y = 330; y < 530; ++y)
+            for (uint32_t x = 0; x < front.Width(); ++x) {
+                const CRgba p = front.At(x, y);
+                gold += p.a == 255 && p.r > 200 && p.g > 150 && p.b < 100;
+            }
+        return gold;
+    };
+    EXPECT_EQ(lettering(Drawn("menus/intro.3.png")), 0u);
+    EXPECT_GT(lettering(Drawn("menus/outro.3.png")), 5000u);
+}
+
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)
 {
     // The jigsaw's nine tools and the sliding game's six buttons; the close, next and previous
