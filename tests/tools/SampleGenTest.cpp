@@ -170,10 +170,10 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
 
 TEST(SampleGen, TheOutroSaysTheEndWhereTheIntroLeavesRoomForTheMenu)
 {
-    // Gold lettering between the title plate and the hills, on the front layer only the outro's.
+    // Gold lettering below the middle of the screen, on the front layer only the outro's.
     auto lettering = [](const CCanvas& front) {
         size_t gold = 0;
-        for (uint32_t y = 330; y < 530; ++y)
+        for (uint32_t y = 520; y < 680; ++y)
             for (uint32_t x = 0; x < front.Width(); ++x) {
                 const CRgba p = front.At(x, y);
                 gold += p.a == 255 && p.r > 200 && p.g > 150 && p.b < 100;
@@ -186,9 +186,10 @@ TEST(SampleGen, TheOutroSaysTheEndWhereTheIntroLeavesRoomForTheMenu)
 
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)
 {
-    // The jigsaw's nine tools and the sliding game's six buttons; the close, next and previous
-    // buttons against each other and against a cell no button uses.
-    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u}}) {
+    // The jigsaw's nine tools, the sliding game's six buttons and the menubar's four; the close,
+    // next and previous buttons against each other and against a cell no button uses.
+    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u},
+                                       {"textures/buttons.ingame.png", 4u}}) {
         const CCanvas tools = Drawn(sheet);
         for (uint32_t a = 0; a < count; ++a) {
             for (uint32_t b = 0; b < a; ++b)

@@ -264,10 +264,10 @@ void MenuLayer(CCanvas& c, int layer, float hue, bool outro)
         c.Button({w * 0.25f, h * 0.07f, w * 0.75f, h * 0.26f}, kWood);
         StrokeText(c, "VADADI DAZIDEV", w * 0.5f, h * 0.165f, 48);
         if (outro) {
-            // The farewell on a second sign, under the title, while the screen zooms in.
-            c.Button({w * 0.2f, h * 0.42f, w * 0.8f, h * 0.7f}, kWood);
-            StrokeText(c, "THE END", w * 0.5f, h * 0.51f, 72, 0.2f);
-            StrokeText(c, "THANK YOU FOR PLAYING", w * 0.5f, h * 0.63f, 28, 0.25f);
+            // The farewell on a second sign below the end text's lines, while the screen zooms in.
+            c.Button({w * 0.2f, h * 0.66f, w * 0.8f, h * 0.9f}, kWood);
+            StrokeText(c, "THE END", w * 0.5f, h * 0.74f, 64, 0.2f);
+            StrokeText(c, "THANK YOU FOR PLAYING", w * 0.5f, h * 0.84f, 28, 0.25f);
         }
         break;
     }
@@ -312,22 +312,30 @@ void TimerStages(CCanvas& c)
     }
 }
 
+// The menubar's buttons: menu, zoom, zoom unavailable (the magnifier greyed on dark wood) and
+// the tutorial (a question mark on gold).
 void InGameButtons(CCanvas& c)
 {
     const float r = 36;
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2) * 128.0f + 64, y = (i / 2) * 128.0f + 64;
-        c.Button({x - 60, y - 60, x + 60, y + 60}, i == 3 ? kGold : kWood);
+        c.Button({x - 60, y - 60, x + 60, y + 60}, i == 3 ? kGold : i == 2 ? Shade(kWood, 0.55f) : kWood);
         if (i == 0) {
             for (int bar = -1; bar <= 1; ++bar)
                 c.FillRect({x - r, y + bar * r * 0.6f - 6, x + r, y + bar * r * 0.6f + 6}, kWhite);
-        } else if (i == 1 || i == 3) {
-            c.FillRing(x - 8, y - 8, r * 0.5f, r * 0.75f, kWhite);
-            Bar(c, x + 12, y + 12, x + r, y + r, 12, kWhite);
+        } else if (i == 1 || i == 2) {
+            const CRgba ink = i == 1 ? kWhite : Shade(kWood, 0.9f);
+            c.FillRing(x - 8, y - 8, r * 0.5f, r * 0.75f, ink);
+            Bar(c, x + 12, y + 12, x + r, y + r, 12, ink);
         } else {
-            c.FillDisc(x, y + r * 0.7f, 7, kWhite);
-            c.FillRect({x - 6, y - r * 0.2f, x + 6, y + r * 0.4f}, kWhite);
-            c.FillRing(x, y - r * 0.45f, r * 0.3f, r * 0.52f, kWhite);
+            // The hook: a ring open on its lower left, then the stem and the dot.
+            const float hookY = y - r * 0.4f;
+            c.FillWhere({x - r, y - r, x + r, y}, [=](float px, float py) {
+                const float d = std::hypot(px - x, py - hookY);
+                return d >= r * 0.3f && d <= r * 0.55f && !(px < x && py > hookY);
+            }, kInk);
+            c.FillRect({x - 6, hookY + r * 0.3f, x + 6, y + r * 0.35f}, kInk);
+            c.FillDisc(x, y + r * 0.7f, 7, kInk);
         }
     }
 }
