@@ -32,6 +32,8 @@ constexpr uint32_t kGain = 0x0000FF00u, kLoss = 0x00FF0000u, kHitOverlay = 0xFFF
 constexpr float kFramesPerSecond = 30.0f;
 // Texts centred on the x they are drawn at.
 constexpr uint16_t kCounterAlign = 3, kCentred = kTextCenterX;
+// Score labels are drawn at this many times the timer's text size.
+constexpr float kLabelScale = 1.5f;
 
 // Instruction steps and their texts.
 constexpr uint32_t kFirstStep = 21, kFirstEntryStep = 24;
@@ -311,7 +313,10 @@ void CLevelShoot::UseHint()
         return;
     const CHint* hint = world->GetHint();
     const float y = hint ? hint->GetPosition().y - hint->GetHalfWidth() : 0.0f;
-    const float point[3] = {IsToolbarHidden() ? 0.0f : world->GetToolbarSize().x, y, 0.0f};
+    // Centred a label's width right of the strip's edge, so that its sign is not drawn under the strip.
+    const CGameData* game = Game();
+    const float width = game ? game->m_TextStyles.m_TimerSize[0] * kLabelScale : 0.0f;
+    const float point[3] = {(IsToolbarHidden() ? 0.0f : world->GetToolbarSize().x) + width, y, 0.0f};
     m_field.AddLabel(record->hintPoints, record->hintLabelSeconds, point);
 }
 
@@ -379,7 +384,7 @@ void CLevelShoot::DrawCounterAndLabels(const CLevelShootRecord& record)
     const float cy = m[1] * m_targets.counterX + m[5] * m_targets.counterY + m[13];
     const Vector2 timerSize{styles.m_TimerSize[0], styles.m_TimerSize[1]};
     DrawGameText(m_pWorldData, text, cx, cy, timerSize, kOpaque | styles.m_GameColors[0], kCounterAlign);
-    const Vector2 labelSize{timerSize.x * 1.5f, timerSize.y * 1.5f};
+    const Vector2 labelSize{timerSize.x * kLabelScale, timerSize.y * kLabelScale};
     for (const ShootLabel& label : m_field.Labels()) {
         if (label.points == 0)
             continue;

@@ -233,14 +233,17 @@ TEST_F(LevelShootTest, GridTargetsAreHitAtTheirCells)
     EXPECT_EQ(level->GetField().Slot(1)->state, kShootHit);
 }
 
-// The hint's label rises from the hint button's top; the collision overlay follows F2 only.
+// The hint's label rises from the hint button's top, a label's width right of the strip, so
+// that none of it is drawn under the strip; the collision overlay follows F2 only.
 TEST_F(LevelShootTest, TheHintLabelStartsAtTheHintButtonAndTheOverlayFollowsF2)
 {
     m_record.hintPoints = 1;
+    Data().m_TextStyles.m_TimerSize[0] = 20.0f;
     auto* level = Level();
     ASSERT_NE(level, nullptr);
     level->UseHint();
     ASSERT_EQ(level->GetField().Labels().size(), 1u);
+    EXPECT_EQ(level->GetField().Labels().front().x, m_world.GetToolbarSize().x + 30.0f);
     EXPECT_EQ(level->GetField().Labels().front().y, Hint()->GetPosition().y - Hint()->GetHalfWidth());
     Show(*level, 0, 0);
     for (auto [overlay, collision] : {std::pair{1, 0}, std::pair{0, 1}}) {
