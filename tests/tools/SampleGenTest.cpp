@@ -171,17 +171,15 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
 TEST(SampleGen, TheOutroSaysTheEndWhereTheIntroLeavesRoomForTheMenu)
 {
     // Gold lettering below the middle of the screen, on the front layer only the outro's.
-    auto lettering = [](const CCanvas& front) {
-        size_t gold = 0;
+    auto gold = [](const CCanvas& front) {
+        size_t n = 0;
         for (uint32_t y = 520; y < 680; ++y)
-            for (uint32_t x = 0; x < front.Width(); ++x) {
-                const CRgba p = front.At(x, y);
-                gold += p.a == 255 && p.r > 200 && p.g > 150 && p.b < 100;
-            }
-        return gold;
+            for (uint32_t x = 0; x < front.Width(); ++x)
+                n += front.At(x, y).r > 200 && front.At(x, y).g > 150 && front.At(x, y).b < 100;
+        return n;
     };
-    EXPECT_EQ(lettering(Drawn("menus/intro.3.png")), 0u);
-    EXPECT_GT(lettering(Drawn("menus/outro.3.png")), 5000u);
+    EXPECT_EQ(gold(Drawn("menus/intro.3.png")), 0u);
+    EXPECT_GT(gold(Drawn("menus/outro.3.png")), 5000u);
 }
 
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)

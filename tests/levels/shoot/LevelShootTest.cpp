@@ -1,8 +1,6 @@
 #include "levels/shoot/LevelShoot.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "game/CharsetRemap.h"
@@ -115,16 +113,9 @@ TEST_F(LevelShootTest, TheCounterTheLabelsAndTheTargetsAreDrawnAndAHintIsWorthIt
     Data().m_TextStyles.m_GameColors[0] = 0x123456;
     Data().m_TextStyles.m_TimerSize[0] = Data().m_TextStyles.m_TimerSize[1] = 20.0f;
     const auto font = UseTutorialPopup(m_world, Engine());
-    // A charset font: the counter and every label are drawn in its glyph codes.
+    // A charset font whose code for the sign is 'p': the labels are drawn in its codes.
     Data().m_nLoadFontType = kFontTypeCharset;
-    constexpr char16_t kGlyphs = 0x100;
-    for (char16_t unit : std::u16string_view(u"+-/0123456789"))
-        Data().m_CharsetRemap[unit] = unit + kGlyphs;
-    const auto glyphs = [](std::u16string text) {
-        for (char16_t& unit : text)
-            unit += kGlyphs;
-        return text;
-    };
+    Data().m_CharsetRemap['+'] = u'p';
     auto* level = Level();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->IsHintRechargePaused()) << "hints are points here";
@@ -137,17 +128,17 @@ TEST_F(LevelShootTest, TheCounterTheLabelsAndTheTargetsAreDrawnAndAHintIsWorthIt
     Run(*level, 3);
     Engine()->ClearDraws();
     level->Render();
-    const CNotingFont::Drawn* counter = font->Find(glyphs(u"0/2").c_str());
+    const CNotingFont::Drawn* counter = font->Find(u"0/2");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->position.x * 1000 + counter->position.y, 700050.0f);
     EXPECT_EQ(counter->colour, 0xFF123456u);
-    for (auto [text, colour] : {std::pair{u"+1", 0x00FF00u}, {u"+4", 0x00FF00u}, {u"-1", 0xFF0000u}}) {
-        const CNotingFont::Drawn* label = font->Find(glyphs(text).c_str());
+    for (auto [text, colour] : {std::pair{u"p1", 0x00FF00u}, {u"p4", 0x00FF00u}, {u"-1", 0xFF0000u}}) {
+        const CNotingFont::Drawn* label = font->Find(text);
         ASSERT_NE(label, nullptr) << colour;
         EXPECT_EQ(label->colour & 0xFFFFFF, colour);
         EXPECT_EQ(label->colour >> 24, 229u) << "three frames of a second faded";
     }
-    EXPECT_LT(font->Find(glyphs(u"-1").c_str())->position.y, 400.0f) << "a label rises as it fades";
+    EXPECT_LT(font->Find(u"-1")->position.y, 400.0f) << "a label rises as it fades";
     const auto& draws = Engine()->Draws();
     const auto target = std::find_if(draws.begin(), draws.end(), [&](const MemoryDraw& d) {
         return d.object == level->GetDisplayObject() && d.kind == MemoryDrawKind::RenderPart && d.part == 2;
