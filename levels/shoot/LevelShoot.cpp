@@ -13,6 +13,7 @@
 #include "engine3d/FontTypes.h"
 #include "engine3d/Object.h"
 #include "engine3d/Texture.h"
+#include "game/CharsetRemap.h"
 #include "game/GameData.h"
 #include "game/LevelHost.h"
 #include "game/PopupText.h"
@@ -31,6 +32,8 @@ constexpr uint32_t kGain = 0x0000FF00u, kLoss = 0x00FF0000u, kHitOverlay = 0xFFF
 constexpr float kFramesPerSecond = 30.0f;
 // Texts centred on the x they are drawn at.
 constexpr uint16_t kCounterAlign = 3, kCentred = kTextCenterX;
+// Score labels are drawn at this many times the timer's text size.
+constexpr float kLabelScale = 1.5f;
 
 // Instruction steps and their texts.
 constexpr uint32_t kFirstStep = 21, kFirstEntryStep = 24;
@@ -310,7 +313,10 @@ void CLevelShoot::UseHint()
         return;
     const CHint* hint = world->GetHint();
     const float y = hint ? hint->GetPosition().y - hint->GetHalfWidth() : 0.0f;
-    const float point[3] = {IsToolbarHidden() ? 0.0f : world->GetToolbarSize().x, y, 0.0f};
+    // Centred a label's width right of the strip's edge, so that its sign is not drawn under the strip.
+    const CGameData* game = Game();
+    const float width = game ? game->m_TextStyles.m_TimerSize[0] * kLabelScale : 0.0f;
+    const float point[3] = {(IsToolbarHidden() ? 0.0f : world->GetToolbarSize().x) + width, y, 0.0f};
     m_field.AddLabel(record->hintPoints, record->hintLabelSeconds, point);
 }
 
@@ -368,21 +374,23 @@ void CLevelShoot::DrawCounterAndLabels(const CLevelShootRecord& record)
         return;
     const CTextStyles& styles = game->m_TextStyles;
     char16_t text[32];
+    // A charset font draws glyph codes: the counter and the labels take the remap.
+    const bool charset = IsCharsetMode(*game);
     WFormat(text, 32, u"%d/%d", m_field.score, record.goal);
-    if (game->m_nLoadFontType == 2) {
-        for (char16_t* unit = text; *unit; ++unit)
-            *unit = *unit < kCharsetRemapEntries ? game->m_CharsetRemap[*unit] : *unit;
-    }
+    if (charset)
+        ApplyCharsetRemap(text, m_pWorldData);
     const float* m = scene->m_matView[0].m;
     const float cx = m[0] * m_targets.counterX + m[4] * m_targets.counterY + m[12];
     const float cy = m[1] * m_targets.counterX + m[5] * m_targets.counterY + m[13];
     const Vector2 timerSize{styles.m_TimerSize[0], styles.m_TimerSize[1]};
     DrawGameText(m_pWorldData, text, cx, cy, timerSize, kOpaque | styles.m_GameColors[0], kCounterAlign);
-    const Vector2 labelSize{timerSize.x * 1.5f, timerSize.y * 1.5f};
+    const Vector2 labelSize{timerSize.x * kLabelScale, timerSize.y * kLabelScale};
     for (const ShootLabel& label : m_field.Labels()) {
         if (label.points == 0)
             continue;
         WFormat(text, 32, label.points > 0 ? u"+%d" : u"%d", label.points);
+        if (charset)
+            ApplyCharsetRemap(text, m_pWorldData);
         const uint32_t alpha = std::max(1u, static_cast<uint32_t>(std::clamp(label.alpha, 0.0f, 1.0f) * 255.0f));
         const float y = label.y - (1.0f - label.alpha) * timerSize.y * 0.5f;
         DrawGameText(m_pWorldData, text, label.x, y, labelSize, (alpha << 24) | (label.points > 0 ? kGain : kLoss),

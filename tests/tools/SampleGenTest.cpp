@@ -168,11 +168,26 @@ TEST(SampleGen, ScreenPicturesAndPuzzlePicturesAreOpaque)
     }
 }
 
+TEST(SampleGen, TheOutroSaysTheEndWhereTheIntroLeavesRoomForTheMenu)
+{
+    // Gold lettering below the middle of the screen, on the front layer only the outro's.
+    auto gold = [](const CCanvas& front) {
+        size_t n = 0;
+        for (uint32_t y = 520; y < 680; ++y)
+            for (uint32_t x = 0; x < front.Width(); ++x)
+                n += front.At(x, y).r > 200 && front.At(x, y).g > 150 && front.At(x, y).b < 100;
+        return n;
+    };
+    EXPECT_EQ(gold(Drawn("menus/intro.3.png")), 0u);
+    EXPECT_GT(gold(Drawn("menus/outro.3.png")), 5000u);
+}
+
 TEST(SampleGen, EveryToolAndNavigationButtonLooksItsOwn)
 {
-    // The jigsaw's nine tools and the sliding game's six buttons; the close, next and previous
-    // buttons against each other and against a cell no button uses.
-    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u}}) {
+    // The jigsaw's nine tools, the sliding game's six buttons and the menubar's four; the close,
+    // next and previous buttons against each other and against a cell no button uses.
+    for (const auto& [sheet, count] : {std::pair{"levels/jigsaw_tools.png", 9u}, {"levels/sliding_tools.png", 6u},
+                                       {"textures/buttons.ingame.png", 4u}}) {
         const CCanvas tools = Drawn(sheet);
         for (uint32_t a = 0; a < count; ++a) {
             for (uint32_t b = 0; b < a; ++b)

@@ -192,48 +192,62 @@ void Landscape(CCanvas& c)
     }
 }
 
-// The game's title in capitals of gold strokes with a dark shadow, centred on (x, y).
-void Title(CCanvas& c, float x, float y)
+// Capitals of gold strokes with a dark shadow, centred on (x, y), letters `height` high and
+// `tracking` heights further apart than the title's.
+void StrokeText(CCanvas& c, const std::string& text, float x, float y, float height, float tracking = 0)
 {
     // Each letter's strokes as polylines in a box 0.7 wide and 1 high, a negative x ending one.
     static const std::map<char, std::vector<float>> kLetters = {
-        {'V', {0, 0, 0.35f, 1, 0.7f, 0}},
         {'A', {0, 1, 0.35f, 0, 0.7f, 1, -1, -1, 0.15f, 0.62f, 0.55f, 0.62f}},
         {'D', {0, 0, 0, 1, 0.35f, 1, 0.6f, 0.85f, 0.7f, 0.5f, 0.6f, 0.15f, 0.35f, 0, 0, 0}},
-        {'I', {0.35f, 0, 0.35f, 1, -1, -1, 0.2f, 0, 0.5f, 0, -1, -1, 0.2f, 1, 0.5f, 1}},
-        {'Z', {0, 0, 0.7f, 0, 0, 1, 0.7f, 1}},
         {'E', {0.7f, 0, 0, 0, 0, 1, 0.7f, 1, -1, -1, 0, 0.5f, 0.55f, 0.5f}},
+        {'F', {0.7f, 0, 0, 0, 0, 1, -1, -1, 0, 0.5f, 0.55f, 0.5f}},
+        {'G', {0.7f, 0.15f, 0.55f, 0, 0.2f, 0, 0, 0.2f, 0, 0.8f, 0.2f, 1, 0.5f, 1, 0.7f, 0.8f, 0.7f, 0.55f, 0.4f, 0.55f}},
+        {'H', {0, 0, 0, 1, -1, -1, 0.7f, 0, 0.7f, 1, -1, -1, 0, 0.5f, 0.7f, 0.5f}},
+        {'I', {0.35f, 0, 0.35f, 1, -1, -1, 0.2f, 0, 0.5f, 0, -1, -1, 0.2f, 1, 0.5f, 1}},
+        {'K', {0, 0, 0, 1, -1, -1, 0.7f, 0, 0, 0.6f, -1, -1, 0.22f, 0.45f, 0.7f, 1}},
+        {'L', {0, 0, 0, 1, 0.7f, 1}},
+        {'N', {0, 1, 0, 0, 0.7f, 1, 0.7f, 0}},
+        {'O', {0.2f, 0, 0.5f, 0, 0.7f, 0.2f, 0.7f, 0.8f, 0.5f, 1, 0.2f, 1, 0, 0.8f, 0, 0.2f, 0.2f, 0}},
+        {'P', {0, 1, 0, 0, 0.5f, 0, 0.7f, 0.15f, 0.7f, 0.35f, 0.5f, 0.5f, 0, 0.5f}},
+        {'R', {0, 1, 0, 0, 0.5f, 0, 0.7f, 0.15f, 0.7f, 0.35f, 0.5f, 0.5f, 0, 0.5f, -1, -1, 0.3f, 0.5f, 0.7f, 1}},
+        {'T', {0, 0, 0.7f, 0, -1, -1, 0.35f, 0, 0.35f, 1}},
+        {'U', {0, 0, 0, 0.8f, 0.2f, 1, 0.5f, 1, 0.7f, 0.8f, 0.7f, 0}},
+        {'V', {0, 0, 0.35f, 1, 0.7f, 0}},
+        {'Y', {0, 0, 0.35f, 0.5f, 0.7f, 0, -1, -1, 0.35f, 0.5f, 0.35f, 1}},
+        {'Z', {0, 0, 0.7f, 0, 0, 1, 0.7f, 1}},
     };
-    const std::string title = "VADADI DAZIDEV";
-    constexpr float kHeight = 48, kAdvance = 34, kSpace = 22, kWidth = 7;
+    const float advance = height * (34.0f / 48 + tracking), space = height * 22 / 48, stroke = std::max(3.0f, height * 7 / 48);
     float width = 0;
-    for (char letter : title)
-        width += letter == ' ' ? kSpace : kAdvance;
-    for (const auto& [offset, colour] : {std::pair{3.0f, Shade(kWalnut, 0.6f)}, {0.0f, kGold}}) {
-        float left = x - width * 0.5f + (kAdvance - 0.7f * kHeight) * 0.5f + offset;
-        for (char letter : title) {
+    for (char letter : text)
+        width += letter == ' ' ? space : advance;
+    const float shadow = std::max(2.0f, height / 16);
+    for (const auto& [offset, colour] : {std::pair{shadow, Shade(kWalnut, 0.6f)}, {0.0f, kGold}}) {
+        float left = x - width * 0.5f + (advance - 0.7f * height) * 0.5f + offset;
+        for (char letter : text) {
             if (letter == ' ') {
-                left += kSpace;
+                left += space;
                 continue;
             }
             const std::vector<float>& strokes = kLetters.at(letter);
-            auto at = [&](size_t i) { return std::pair{left + strokes[i] * kHeight, y - kHeight * 0.5f + offset + strokes[i + 1] * kHeight}; };
+            auto at = [&](size_t i) { return std::pair{left + strokes[i] * height, y - height * 0.5f + offset + strokes[i + 1] * height}; };
             for (size_t i = 0; i + 3 < strokes.size(); i += 2) {
                 if (strokes[i] < 0 || strokes[i + 2] < 0)
                     continue;
                 const auto [x0, y0] = at(i);
                 const auto [x1, y1] = at(i + 2);
-                Bar(c, x0, y0, x1, y1, kWidth, colour);
-                c.FillDisc(x0, y0, kWidth * 0.5f, colour);
-                c.FillDisc(x1, y1, kWidth * 0.5f, colour);
+                Bar(c, x0, y0, x1, y1, stroke, colour);
+                c.FillDisc(x0, y0, stroke * 0.5f, colour);
+                c.FillDisc(x1, y1, stroke * 0.5f, colour);
             }
-            left += kAdvance;
+            left += advance;
         }
     }
 }
 
-// A layered menu scene: sky, far and near hills, and the title plate, each on its own layer.
-void MenuLayer(CCanvas& c, int layer, float hue)
+// A layered menu scene: sky, far and near hills, and the title plate (on the outro with the
+// farewell plate), each on its own layer.
+void MenuLayer(CCanvas& c, int layer, float hue, bool outro)
 {
     const float w = 1024, h = 768;
     switch (layer) {
@@ -248,7 +262,13 @@ void MenuLayer(CCanvas& c, int layer, float hue)
         break;
     default:
         c.Button({w * 0.25f, h * 0.07f, w * 0.75f, h * 0.26f}, kWood);
-        Title(c, w * 0.5f, h * 0.165f);
+        StrokeText(c, "VADADI DAZIDEV", w * 0.5f, h * 0.165f, 48);
+        if (outro) {
+            // The farewell on a second sign below the end text's lines, while the screen zooms in.
+            c.Button({w * 0.2f, h * 0.66f, w * 0.8f, h * 0.9f}, kWood);
+            StrokeText(c, "THE END", w * 0.5f, h * 0.74f, 64, 0.2f);
+            StrokeText(c, "THANK YOU FOR PLAYING", w * 0.5f, h * 0.84f, 28, 0.25f);
+        }
         break;
     }
 }
@@ -292,22 +312,30 @@ void TimerStages(CCanvas& c)
     }
 }
 
+// The menubar's buttons: menu, zoom, zoom unavailable (the magnifier greyed on dark wood) and
+// the tutorial (a question mark on gold).
 void InGameButtons(CCanvas& c)
 {
     const float r = 36;
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2) * 128.0f + 64, y = (i / 2) * 128.0f + 64;
-        c.Button({x - 60, y - 60, x + 60, y + 60}, i == 3 ? kGold : kWood);
+        c.Button({x - 60, y - 60, x + 60, y + 60}, i == 3 ? kGold : i == 2 ? Shade(kWood, 0.55f) : kWood);
         if (i == 0) {
             for (int bar = -1; bar <= 1; ++bar)
                 c.FillRect({x - r, y + bar * r * 0.6f - 6, x + r, y + bar * r * 0.6f + 6}, kWhite);
-        } else if (i == 1 || i == 3) {
-            c.FillRing(x - 8, y - 8, r * 0.5f, r * 0.75f, kWhite);
-            Bar(c, x + 12, y + 12, x + r, y + r, 12, kWhite);
+        } else if (i == 1 || i == 2) {
+            const CRgba ink = i == 1 ? kWhite : Shade(kWood, 0.9f);
+            c.FillRing(x - 8, y - 8, r * 0.5f, r * 0.75f, ink);
+            Bar(c, x + 12, y + 12, x + r, y + r, 12, ink);
         } else {
-            c.FillDisc(x, y + r * 0.7f, 7, kWhite);
-            c.FillRect({x - 6, y - r * 0.2f, x + 6, y + r * 0.4f}, kWhite);
-            c.FillRing(x, y - r * 0.45f, r * 0.3f, r * 0.52f, kWhite);
+            // The hook: a ring open on its lower left, then the stem and the dot.
+            const float hookY = y - r * 0.4f;
+            c.FillWhere({x - r, y - r, x + r, y}, [=](float px, float py) {
+                const float d = std::hypot(px - x, py - hookY);
+                return d >= r * 0.3f && d <= r * 0.55f && !(px < x && py > hookY);
+            }, kInk);
+            c.FillRect({x - 6, hookY + r * 0.3f, x + 6, y + r * 0.35f}, kInk);
+            c.FillDisc(x, y + r * 0.7f, 7, kInk);
         }
     }
 }
@@ -618,7 +646,7 @@ std::vector<CSamplePicture> SamplePictures()
     for (int menu = 0; menu < 2; ++menu) {
         for (int layer = 0; layer < 4; ++layer)
             list.push_back({"menus/" + std::string(menu ? "outro" : "intro") + "." + std::to_string(layer) + ".png",
-                            1024, 768, [=](CCanvas& c) { MenuLayer(c, layer, menu ? 0.05f : 0.55f); }});
+                            1024, 768, [=](CCanvas& c) { MenuLayer(c, layer, menu ? 0.05f : 0.55f, menu == 1); }});
     }
     return list;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/CharsetRemap.h"
 #include "tests/levels/minigames/MiniGameFixture.h"
 
 namespace {
@@ -112,6 +113,9 @@ TEST_F(LevelShootTest, TheCounterTheLabelsAndTheTargetsAreDrawnAndAHintIsWorthIt
     Data().m_TextStyles.m_GameColors[0] = 0x123456;
     Data().m_TextStyles.m_TimerSize[0] = Data().m_TextStyles.m_TimerSize[1] = 20.0f;
     const auto font = UseTutorialPopup(m_world, Engine());
+    // A charset font whose code for the sign is 'p': the labels are drawn in its codes.
+    Data().m_nLoadFontType = kFontTypeCharset;
+    Data().m_CharsetRemap['+'] = u'p';
     auto* level = Level();
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->IsHintRechargePaused()) << "hints are points here";
@@ -128,7 +132,7 @@ TEST_F(LevelShootTest, TheCounterTheLabelsAndTheTargetsAreDrawnAndAHintIsWorthIt
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->position.x * 1000 + counter->position.y, 700050.0f);
     EXPECT_EQ(counter->colour, 0xFF123456u);
-    for (auto [text, colour] : {std::pair{u"+1", 0x00FF00u}, {u"+4", 0x00FF00u}, {u"-1", 0xFF0000u}}) {
+    for (auto [text, colour] : {std::pair{u"p1", 0x00FF00u}, {u"p4", 0x00FF00u}, {u"-1", 0xFF0000u}}) {
         const CNotingFont::Drawn* label = font->Find(text);
         ASSERT_NE(label, nullptr) << colour;
         EXPECT_EQ(label->colour & 0xFFFFFF, colour);
@@ -220,14 +224,17 @@ TEST_F(LevelShootTest, GridTargetsAreHitAtTheirCells)
     EXPECT_EQ(level->GetField().Slot(1)->state, kShootHit);
 }
 
-// The hint's label rises from the hint button's top; the collision overlay follows F2 only.
+// The hint's label rises from the hint button's top, a label's width right of the strip, so
+// that none of it is drawn under the strip; the collision overlay follows F2 only.
 TEST_F(LevelShootTest, TheHintLabelStartsAtTheHintButtonAndTheOverlayFollowsF2)
 {
     m_record.hintPoints = 1;
+    Data().m_TextStyles.m_TimerSize[0] = 20.0f;
     auto* level = Level();
     ASSERT_NE(level, nullptr);
     level->UseHint();
     ASSERT_EQ(level->GetField().Labels().size(), 1u);
+    EXPECT_EQ(level->GetField().Labels().front().x, m_world.GetToolbarSize().x + 30.0f);
     EXPECT_EQ(level->GetField().Labels().front().y, Hint()->GetPosition().y - Hint()->GetHalfWidth());
     Show(*level, 0, 0);
     for (auto [overlay, collision] : {std::pair{1, 0}, std::pair{0, 1}}) {
