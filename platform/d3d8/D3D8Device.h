@@ -16,6 +16,7 @@
 #include "platform/d3d8/D3D8Harness.h"
 
 class CD3D8;
+class CD3D8BufferMemory;
 
 // The device: checks every call as Direct3D 8 does, keeps the state, and hands drawing to the
 // OpenGL renderer on its own context.
@@ -100,6 +101,8 @@ public:
     void ExecuteRecorded();
     // The back buffer is about to be written outside the recorded work.
     void BackBufferWritten();
+    // The buffer's content is about to change or go: the recorded draws that read it run first.
+    void BeforeBufferChange(CD3D8BufferMemory& memory);
 
 private:
     friend class CD3D8DeviceView;  // a harness's read-only view of the device
@@ -118,13 +121,19 @@ private:
     HRESULT DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startIndex, UINT primitiveCount);
     HRESULT DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
-    // Records the draw, with the vertex bytes it reads from source.vertices.
-    HRESULT Draw(const CD3D8DrawSource& source, size_t vertexBytes);
+    // Records the draw, with the bytes of vertices given by pointer.
+    void Draw(const CD3D8FrameOp& draw, const void* vertices = nullptr, size_t vertexBytes = 0);
     void RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
-    void RecordDraw(const CD3D8DrawSource& source, size_t vertexBytes);
-    void Execute(const CD3D8FrameCommand& command);
+    // The hash of the state a draw runs in, with the content of its textures.
+    uint64_t DrawState() const;
+    // Runs what is recorded once the frame cannot be the one shown again.
+    void RunUnlessRepeating();
+    void Execute(const CD3D8FrameOp& op);
+    void ExecuteClear(const CD3D8FrameOp& clear);
+    void ExecuteDraw(const CD3D8FrameOp& draw);
     bool ShowsRecordedFrameAgain(const RECT& from, const RECT& to, const RECT& client);
-    void FinishFrame(bool shown);
+    enum class EFrameEnd { Shown, ShownAgain, Dropped };
+    void FinishFrame(EFrameEnd end);
     void ResetState();
     void DropBindings();
     void EnterDisplayMode();
@@ -170,10 +179,13 @@ private:
     UINT m_defaultPoolResources = 0;
     CD3D8DeviceStats m_stats{};
     // The frame being recorded and the last one presented, with the rectangles it was shown by.
-    // A frame equal to the one shown, whose picture stands on its commands alone, is not run again.
+    // A frame equal to the one shown, whose picture stands on its record alone, is not run again.
+    // The recorded work runs in m_execState, the state as of the last entry run.
     CD3D8FrameRecord m_frame;
     CD3D8FrameRecord m_shown;
+    CD3D8State m_execState{};
+    uint64_t m_recordMark = 1;  // changes whenever no recorded work is left waiting
     std::array<RECT, 3> m_shownRects{};
-    bool m_shownReproducible = false;  // the picture shown is what m_shown's commands make
-    bool m_backBufferWritten = false;  // in this frame, outside its commands
+    bool m_shownReproducible = false;  // the picture shown is what m_shown's record makes
+    bool m_backBufferWritten = false;  // in this frame, outside its record
 };

@@ -1,7 +1,5 @@
 #include "platform/d3d8/D3D8Device.h"
 
-#include <cstring>
-
 #include "platform/d3d8/D3D8FixedFunction.h"
 #include "platform/d3d8/D3D8ProgramCache.h"
 #include "platform/d3d8/D3D8Resources.h"
@@ -26,122 +24,92 @@ bool OwnedBy(Resource* resource, const CD3D8Device* device)
 
 void CD3D8Device::PutRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    DWORD& held = m_state.renderStates[state];
-    if (held == value)
-        return;
-    held = value;
-    m_state.Touch(D3D8RenderStateChanges(state));
+    if (m_state.SetRenderState(state, value))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::RenderState, {state, value}));
 }
 
 void CD3D8Device::PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    DWORD& held = m_state.stageStates[stage][type];
-    if (held == value)
-        return;
-    held = value;
-    m_state.Touch(D3D8StageStateChanges(type));
+    if (m_state.SetStageState(stage, type, value))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StageState, {stage, type, value}));
 }
 
+// The old binding is dropped once the record names the new one: an object it frees runs the
+// recorded work first, which then no longer names it.
 void CD3D8Device::PutTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
-    if (m_state.textures[stage] == texture)
+    IDirect3DBaseTexture8* old = m_state.textures[stage];
+    if (!m_state.SetTexture(stage, texture))
         return;
     D3D8HoldBinding(texture);
-    D3D8DropBinding(m_state.textures[stage]);
-    m_state.textures[stage] = texture;
+    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Texture, {stage}, texture));
+    D3D8DropBinding(old);
 }
 
 void CD3D8Device::PutTransform(DWORD state, const D3DMATRIX& matrix)
 {
-    D3DMATRIX& held = *m_state.Transform(state);
-    if (memcmp(&held, &matrix, sizeof matrix) == 0)
-        return;
-    uint32_t changes = 0;
-    if (state == D3DTS_VIEW)
-        changes = kD3D8ChangeTransforms | kD3D8ChangeLights;
-    else if (state == D3DTS_PROJECTION)
-        changes = kD3D8ChangeTransforms | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
-    else if (state == D3DTS_WORLD)
-        changes = kD3D8ChangeTransforms;
-    held = matrix;
-    m_state.Touch(changes);
+    if (m_state.SetTransform(state, matrix))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Transform, {state}), &matrix, sizeof matrix);
 }
 
 void CD3D8Device::PutLight(DWORD index, const D3DLIGHT8& light)
 {
-    auto it = m_state.lights.find(index);
-    if (it == m_state.lights.end())
-        m_state.lights.emplace(index, CD3D8Light{light, false});
-    else if (memcmp(&it->second.light, &light, sizeof light) != 0)
-        it->second.light = light;
-    else
-        return;
-    m_state.Touch(kD3D8ChangeLights);
+    if (m_state.SetLight(index, light))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Light, {index}), &light, sizeof light);
 }
 
 void CD3D8Device::PutLightEnable(DWORD index, bool enable)
 {
-    auto it = m_state.lights.find(index);
-    if (it == m_state.lights.end())
-        m_state.lights.emplace(index, CD3D8Light{D3D8DefaultLight(), enable});
-    else if (it->second.enabled != enable)
-        it->second.enabled = enable;
-    else
-        return;
-    m_state.Touch(kD3D8ChangeLights | kD3D8ChangeProgram);
+    if (m_state.SetLightEnable(index, enable))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::LightEnable, {index, enable ? 1u : 0u}));
 }
 
 void CD3D8Device::PutMaterial(const D3DMATERIAL8& material)
 {
-    if (memcmp(&m_state.material, &material, sizeof material) == 0)
-        return;
-    m_state.material = material;
-    m_state.Touch(kD3D8ChangeMaterial);
+    if (m_state.SetMaterial(material))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Material, {}), &material, sizeof material);
 }
 
 void CD3D8Device::PutViewport(const D3DVIEWPORT8& viewport)
 {
-    if (memcmp(&m_state.viewport, &viewport, sizeof viewport) == 0)
-        return;
-    m_state.viewport = viewport;
-    m_state.Touch(kD3D8ChangeConstants);
+    if (m_state.SetViewport(viewport))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Viewport, {}), &viewport, sizeof viewport);
 }
 
 void CD3D8Device::PutStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
 {
-    if (m_state.streamSource != buffer) {
+    IDirect3DVertexBuffer8* old = m_state.streamSource;
+    if (!m_state.SetStreamSource(buffer, stride))
+        return;
+    if (buffer != old)
         D3D8HoldBinding(buffer);
-        D3D8DropBinding(m_state.streamSource);
-        m_state.streamSource = buffer;
-    }
-    m_state.streamStride = stride;
+    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StreamSource, {stride}, buffer));
+    if (buffer != old)
+        D3D8DropBinding(old);
 }
 
 void CD3D8Device::PutIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
-    if (m_state.indices != buffer) {
+    IDirect3DIndexBuffer8* old = m_state.indices;
+    if (!m_state.SetIndices(buffer, baseVertexIndex))
+        return;
+    if (buffer != old)
         D3D8HoldBinding(buffer);
-        D3D8DropBinding(m_state.indices);
-        m_state.indices = buffer;
-    }
-    m_state.baseVertexIndex = baseVertexIndex;
+    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Indices, {baseVertexIndex}, buffer));
+    if (buffer != old)
+        D3D8DropBinding(old);
 }
 
 void CD3D8Device::PutVertexShader(DWORD handle)
 {
-    if (m_state.vertexShader == handle)
-        return;
-    m_state.vertexShader = handle;
-    m_state.layout = CD3D8VertexLayout(handle);
-    m_state.Touch(kD3D8ChangeProgram);
+    if (m_state.SetVertexShader(handle))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::VertexShader, {handle}));
 }
 
 void CD3D8Device::PutPixelShader(DWORD handle)
 {
-    if (m_state.pixelShader == handle)
-        return;
-    m_state.pixelShader = handle;
-    m_state.Touch(kD3D8ChangeProgram);
+    if (m_state.SetPixelShader(handle))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::PixelShader, {handle}));
 }
 
 // ---- Setters and getters ----------------------------------------------------------------------

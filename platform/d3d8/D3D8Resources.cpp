@@ -69,6 +69,12 @@ template class CD3D8Resource<IDirect3DVertexBuffer8>;
 template class CD3D8Resource<IDirect3DIndexBuffer8>;
 template class CD3D8Resource<IDirect3DTexture8>;
 
+uint64_t D3D8NewContentVersion()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 HRESULT CD3D8BufferMemory::Allocate(UINT length)
 {
     if (length == 0)
@@ -104,8 +110,15 @@ CD3D8VertexBuffer::CD3D8VertexBuffer(CD3D8Device& device, DWORD usage, DWORD fvf
 {
 }
 
+CD3D8VertexBuffer::~CD3D8VertexBuffer()
+{
+    Device().BeforeBufferChange(m_memory);
+}
+
 HRESULT CD3D8VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    if (!(flags & D3DLOCK_READONLY))
+        Device().BeforeBufferChange(m_memory);
     return D3D8Record("IDirect3DVertexBuffer8::Lock", {D3D8ObjectNumber(this), offset, size, flags},
                       m_memory.Lock(offset, size, data));
 }
@@ -128,8 +141,15 @@ CD3D8IndexBuffer::CD3D8IndexBuffer(CD3D8Device& device, DWORD usage, D3DFORMAT f
 {
 }
 
+CD3D8IndexBuffer::~CD3D8IndexBuffer()
+{
+    Device().BeforeBufferChange(m_memory);
+}
+
 HRESULT CD3D8IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    if (!(flags & D3DLOCK_READONLY))
+        Device().BeforeBufferChange(m_memory);
     m_largestKnown = false;
     return D3D8Record("IDirect3DIndexBuffer8::Lock", {D3D8ObjectNumber(this), offset, size, flags},
                       m_memory.Lock(offset, size, data));

@@ -37,6 +37,9 @@ private:
     ULONG m_bindings = 0;
 };
 
+// A new content version of a texture or buffer: none is ever given twice.
+uint64_t D3D8NewContentVersion();
+
 // Memory of a vertex or index buffer, locked any number of times, always at the same address.
 class CD3D8BufferMemory {
 public:
@@ -46,16 +49,25 @@ public:
     const BYTE* Data() const { return m_data.get(); }
     UINT Length() const { return m_length; }
     bool IsLocked() const { return m_locks > 0; }
+    // Changes with every lock for writing.
+    uint64_t Version() const { return m_version; }
+    void NewVersion() { m_version = D3D8NewContentVersion(); }
+    // The device's record mark when a recorded draw last read the content.
+    uint64_t ReadMark() const { return m_readMark; }
+    void NoteRead(uint64_t mark) { m_readMark = mark; }
 
 private:
     std::unique_ptr<BYTE[]> m_data;
     UINT m_length = 0;
     UINT m_locks = 0;
+    uint64_t m_version = D3D8NewContentVersion();
+    uint64_t m_readMark = 0;
 };
 
 class CD3D8VertexBuffer final : public CD3D8Resource<IDirect3DVertexBuffer8> {
 public:
     CD3D8VertexBuffer(CD3D8Device& device, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~CD3D8VertexBuffer() override;
     HRESULT Allocate(UINT length) { return m_memory.Allocate(length); }
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
@@ -65,6 +77,7 @@ public:
 
     const BYTE* Data() const { return m_memory.Data(); }
     UINT Length() const { return m_memory.Length(); }
+    CD3D8BufferMemory& Memory() { return m_memory; }
 
 private:
     CD3D8BufferMemory m_memory;
@@ -74,6 +87,7 @@ private:
 class CD3D8IndexBuffer final : public CD3D8Resource<IDirect3DIndexBuffer8> {
 public:
     CD3D8IndexBuffer(CD3D8Device& device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~CD3D8IndexBuffer() override;
     HRESULT Allocate(UINT length) { return m_memory.Allocate(length); }
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
@@ -89,6 +103,7 @@ public:
     DWORD Index(UINT position) const;
     // The largest index the buffer holds, looked for again after each lock.
     DWORD Largest();
+    CD3D8BufferMemory& Memory() { return m_memory; }
 
 private:
     CD3D8BufferMemory m_memory;

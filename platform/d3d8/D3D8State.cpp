@@ -1,5 +1,8 @@
 #include "platform/d3d8/D3D8State.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr DWORD kRenderStates[] = {
@@ -18,6 +21,56 @@ constexpr DWORD kRenderStates[] = {
     D3DRS_DEBUGMONITORTOKEN, D3DRS_POINTSIZE_MAX, D3DRS_INDEXEDVERTEXBLENDENABLE, D3DRS_COLORWRITEENABLE,
     D3DRS_TWEENFACTOR, D3DRS_BLENDOP, D3DRS_POSITIONORDER, D3DRS_NORMALORDER,
 };
+
+// The parts of the state hash: each value gives a term of its own, and the hash is the XOR of
+// all, so that a setter replaces the term of the old value by that of the new one.
+enum class EPart : uint64_t {
+    Render = 1, Stage, Texture, Transform, Light, Material, Viewport, Stream, Indices, Shader, Content };
+
+uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27;
+    x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+uint64_t Term(EPart part, uint64_t index, uint64_t value)
+{
+    return Mix(value ^ Mix((static_cast<uint64_t>(part) << 40) | index));
+}
+
+template <class T>
+uint64_t BytesHash(const T& value)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    uint64_t hash = sizeof(T);
+    for (size_t at = 0; at < sizeof(T); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + at, std::min<size_t>(8, sizeof(T) - at));
+        hash = Mix(hash ^ word);
+    }
+    return hash;
+}
+
+uint64_t PointerBits(const void* pointer)
+{
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+uint64_t StageIndex(DWORD stage, DWORD type)
+{
+    return static_cast<uint64_t>(stage) * D3D8_STAGE_STATE_LIMIT + type;
+}
+
+uint64_t LightTerm(DWORD index, const CD3D8Light& light)
+{
+    return Term(EPart::Light, index, BytesHash(light.light) + (light.enabled ? 1 : 0));
+}
+
+constexpr uint64_t kVertexShader = 0;
+constexpr uint64_t kPixelShader = 1;
 
 constexpr DWORD kOrderCubic = 3;
 constexpr DWORD kOrderLinear = 1;
@@ -209,6 +262,46 @@ void CD3D8State::SetDefaults(UINT width, UINT height, bool depthBuffer, bool sof
     layout = CD3D8VertexLayout(0);
     pixelShader = 0;
     Touch(~0u);
+    hash = HashValues();
+}
+
+uint64_t CD3D8State::HashWith(const std::array<uint64_t, D3D8_TEXTURE_STAGES>& contentVersions) const
+{
+    uint64_t all = hash;
+    for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
+        if (contentVersions[stage] != 0)
+            all ^= Term(EPart::Content, stage, contentVersions[stage]);
+    }
+    return all;
+}
+
+uint64_t CD3D8State::ViewportHash() const
+{
+    return Term(EPart::Viewport, 0, BytesHash(viewport));
+}
+
+uint64_t CD3D8State::HashValues() const
+{
+    uint64_t all = 0;
+    for (DWORD state = 0; state < D3D8_RENDER_STATE_LIMIT; ++state)
+        all ^= Term(EPart::Render, state, renderStates[state]);
+    for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
+        for (DWORD type = 0; type < D3D8_STAGE_STATE_LIMIT; ++type)
+            all ^= Term(EPart::Stage, StageIndex(stage, type), stageStates[stage][type]);
+        all ^= Term(EPart::Texture, stage, PointerBits(textures[stage]));
+    }
+    for (DWORD state : {DWORD{D3DTS_VIEW}, DWORD{D3DTS_PROJECTION}})
+        all ^= Term(EPart::Transform, state, BytesHash(*Transform(state)));
+    for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage)
+        all ^= Term(EPart::Transform, D3DTS_TEXTURE0 + stage, BytesHash(textureTransforms[stage]));
+    for (DWORD i = 0; i < world.size(); ++i)
+        all ^= Term(EPart::Transform, D3DTS_WORLD + i, BytesHash(world[i]));
+    for (const auto& [index, light] : lights)
+        all ^= LightTerm(index, light);
+    all ^= Term(EPart::Material, 0, BytesHash(material)) ^ ViewportHash();
+    all ^= Term(EPart::Stream, streamStride, PointerBits(streamSource)) ^
+           Term(EPart::Indices, baseVertexIndex, PointerBits(indices));
+    return all ^ Term(EPart::Shader, kVertexShader, vertexShader) ^ Term(EPart::Shader, kPixelShader, pixelShader);
 }
 
 void CD3D8State::Touch(uint32_t changes)
@@ -217,6 +310,149 @@ void CD3D8State::Touch(uint32_t changes)
         if (changes & (1u << group))
             serials[group] = ++lastSerial;
     }
+}
+
+bool CD3D8State::SetRenderState(DWORD state, DWORD value)
+{
+    DWORD& held = renderStates[state];
+    if (held == value)
+        return false;
+    hash ^= Term(EPart::Render, state, held) ^ Term(EPart::Render, state, value);
+    held = value;
+    Touch(D3D8RenderStateChanges(state));
+    return true;
+}
+
+bool CD3D8State::SetStageState(DWORD stage, DWORD type, DWORD value)
+{
+    DWORD& held = stageStates[stage][type];
+    if (held == value)
+        return false;
+    hash ^= Term(EPart::Stage, StageIndex(stage, type), held) ^ Term(EPart::Stage, StageIndex(stage, type), value);
+    held = value;
+    Touch(D3D8StageStateChanges(type));
+    return true;
+}
+
+bool CD3D8State::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
+{
+    if (textures[stage] == texture)
+        return false;
+    hash ^= Term(EPart::Texture, stage, PointerBits(textures[stage])) ^ Term(EPart::Texture, stage, PointerBits(texture));
+    textures[stage] = texture;
+    return true;
+}
+
+bool CD3D8State::SetTransform(DWORD state, const D3DMATRIX& matrix)
+{
+    D3DMATRIX& held = *Transform(state);
+    if (std::memcmp(&held, &matrix, sizeof matrix) == 0)
+        return false;
+    uint32_t changes = 0;
+    if (state == D3DTS_VIEW)
+        changes = kD3D8ChangeTransforms | kD3D8ChangeLights;
+    else if (state == D3DTS_PROJECTION)
+        changes = kD3D8ChangeTransforms | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
+    else if (state == D3DTS_WORLD)
+        changes = kD3D8ChangeTransforms;
+    hash ^= Term(EPart::Transform, state, BytesHash(held)) ^ Term(EPart::Transform, state, BytesHash(matrix));
+    held = matrix;
+    Touch(changes);
+    return true;
+}
+
+bool CD3D8State::SetLight(DWORD index, const D3DLIGHT8& light)
+{
+    auto it = lights.find(index);
+    if (it == lights.end()) {
+        it = lights.emplace(index, CD3D8Light{light, false}).first;
+    } else if (std::memcmp(&it->second.light, &light, sizeof light) != 0) {
+        hash ^= LightTerm(index, it->second);
+        it->second.light = light;
+    } else {
+        return false;
+    }
+    hash ^= LightTerm(index, it->second);
+    Touch(kD3D8ChangeLights);
+    return true;
+}
+
+bool CD3D8State::SetLightEnable(DWORD index, bool enable)
+{
+    auto it = lights.find(index);
+    if (it == lights.end()) {
+        it = lights.emplace(index, CD3D8Light{D3D8DefaultLight(), enable}).first;
+    } else if (it->second.enabled != enable) {
+        hash ^= LightTerm(index, it->second);
+        it->second.enabled = enable;
+    } else {
+        return false;
+    }
+    hash ^= LightTerm(index, it->second);
+    Touch(kD3D8ChangeLights | kD3D8ChangeProgram);
+    return true;
+}
+
+bool CD3D8State::SetMaterial(const D3DMATERIAL8& value)
+{
+    if (std::memcmp(&material, &value, sizeof value) == 0)
+        return false;
+    hash ^= Term(EPart::Material, 0, BytesHash(material)) ^ Term(EPart::Material, 0, BytesHash(value));
+    material = value;
+    Touch(kD3D8ChangeMaterial);
+    return true;
+}
+
+bool CD3D8State::SetViewport(const D3DVIEWPORT8& value)
+{
+    if (std::memcmp(&viewport, &value, sizeof value) == 0)
+        return false;
+    hash ^= ViewportHash();
+    viewport = value;
+    hash ^= ViewportHash();
+    Touch(kD3D8ChangeConstants);
+    return true;
+}
+
+bool CD3D8State::SetStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
+{
+    if (streamSource == buffer && streamStride == stride)
+        return false;
+    hash ^= Term(EPart::Stream, streamStride, PointerBits(streamSource)) ^ Term(EPart::Stream, stride, PointerBits(buffer));
+    streamSource = buffer;
+    streamStride = stride;
+    return true;
+}
+
+bool CD3D8State::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertex)
+{
+    if (indices == buffer && baseVertexIndex == baseVertex)
+        return false;
+    hash ^= Term(EPart::Indices, baseVertexIndex, PointerBits(indices)) ^ Term(EPart::Indices, baseVertex, PointerBits(buffer));
+    indices = buffer;
+    baseVertexIndex = baseVertex;
+    return true;
+}
+
+bool CD3D8State::SetVertexShader(DWORD handle)
+{
+    if (vertexShader == handle)
+        return false;
+    hash ^= Term(EPart::Shader, kVertexShader, vertexShader) ^ Term(EPart::Shader, kVertexShader, handle);
+    vertexShader = handle;
+    layout = CD3D8VertexLayout(handle);
+    Touch(kD3D8ChangeProgram);
+    return true;
+}
+
+bool CD3D8State::SetPixelShader(DWORD handle)
+{
+    if (pixelShader == handle)
+        return false;
+    hash ^= Term(EPart::Shader, kPixelShader, pixelShader) ^ Term(EPart::Shader, kPixelShader, handle);
+    pixelShader = handle;
+    Touch(kD3D8ChangeProgram);
+    return true;
 }
 
 uint64_t CD3D8State::Serial(uint32_t group) const

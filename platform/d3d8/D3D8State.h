@@ -27,7 +27,7 @@ struct CD3D8Light {
     bool enabled;
 };
 
-// A field that changes what a draw shows is also compared by D3D8SameDrawState (D3D8FrameRecord.cpp).
+// A field that changes what a draw shows is also in the hash (HashValues in D3D8State.cpp).
 struct CD3D8State {
     std::array<DWORD, D3D8_RENDER_STATE_LIMIT> renderStates;
     std::array<std::array<DWORD, D3D8_STAGE_STATE_LIMIT>, D3D8_TEXTURE_STAGES> stageStates;
@@ -48,6 +48,8 @@ struct CD3D8State {
     DWORD pixelShader;
     std::array<uint64_t, kD3D8ChangeGroups> serials;
     uint64_t lastSerial;
+    // Of every value but the serials, kept up by the setters: states of equal hashes draw alike.
+    uint64_t hash;
 
     // The state of a new or reset device: its render target size, whether it has a depth
     // buffer and whether it does software vertex processing.
@@ -55,6 +57,29 @@ struct CD3D8State {
 
     // Gives every group of the mask a new serial.
     void Touch(uint32_t changes);
+
+    // The hash of the values as they are, made afresh.
+    uint64_t HashValues() const;
+    // The hash joined with the content versions of the textures set (0 for none).
+    uint64_t HashWith(const std::array<uint64_t, D3D8_TEXTURE_STAGES>& contentVersions) const;
+    // What a clear reads: the viewport's part of the hash.
+    uint64_t ViewportHash() const;
+
+    // The setters, as the device's: each answers whether the value changed, after giving the
+    // groups it belongs to new serials and bringing the hash up to date. They hold no references
+    // on textures and buffers.
+    bool SetRenderState(DWORD state, DWORD value);
+    bool SetStageState(DWORD stage, DWORD type, DWORD value);
+    bool SetTexture(DWORD stage, IDirect3DBaseTexture8* texture);
+    bool SetTransform(DWORD state, const D3DMATRIX& matrix);
+    bool SetLight(DWORD index, const D3DLIGHT8& light);
+    bool SetLightEnable(DWORD index, bool enable);
+    bool SetMaterial(const D3DMATERIAL8& value);
+    bool SetViewport(const D3DVIEWPORT8& value);
+    bool SetStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride);
+    bool SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertex);
+    bool SetVertexShader(DWORD handle);
+    bool SetPixelShader(DWORD handle);
     uint64_t Serial(uint32_t group) const;
 
     // Null for a transform state that does not exist.
