@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8BackBuffer.h"
@@ -140,8 +141,10 @@ private:
     void LeaveDisplayMode();
     bool IsPure() const { return (m_behaviourFlags & D3DCREATE_PUREDEVICE) != 0; }
 
-    void PutRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-    void PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    void PutRenderState(DWORD state, DWORD value);
+    void PutStageState(DWORD stage, DWORD type, DWORD value);
+    void PutRenderStates(const CD3D8RenderStateEntry* states, size_t count) override;
+    void PutStageStates(const CD3D8StageStateEntry* states, size_t count) override;
     void PutTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
     void PutTransform(DWORD state, const D3DMATRIX& matrix) override;
     void PutLight(DWORD index, const D3DLIGHT8& light) override;
@@ -167,7 +170,7 @@ private:
     CD3D8BackBufferSurface m_renderTarget;
     CD3D8State m_state{};
     D3DGAMMARAMP m_gamma{};
-    std::map<DWORD, std::unique_ptr<CD3D8StateBlock>> m_stateBlocks;
+    std::unordered_map<DWORD, std::unique_ptr<CD3D8StateBlock>> m_stateBlocks;
     std::unique_ptr<CD3D8StateBlock> m_recording;
     DWORD m_nextStateBlock = 1;
     std::map<DWORD, CD3D8PixelShader> m_pixelShaders;

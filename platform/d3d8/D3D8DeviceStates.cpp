@@ -22,16 +22,28 @@ bool OwnedBy(Resource* resource, const CD3D8Device* device)
 
 // ---- What the setters put into the state ------------------------------------------------------
 
-void CD3D8Device::PutRenderState(D3DRENDERSTATETYPE state, DWORD value)
+void CD3D8Device::PutRenderState(DWORD state, DWORD value)
 {
     if (m_state.SetRenderState(state, value))
         m_frame.Add(D3D8FrameOp(ED3D8FrameOp::RenderState, {state, value}));
 }
 
-void CD3D8Device::PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+void CD3D8Device::PutStageState(DWORD stage, DWORD type, DWORD value)
 {
     if (m_state.SetStageState(stage, type, value))
         m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StageState, {stage, type, value}));
+}
+
+void CD3D8Device::PutRenderStates(const CD3D8RenderStateEntry* states, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        PutRenderState(states[i].first, states[i].second);
+}
+
+void CD3D8Device::PutStageStates(const CD3D8StageStateEntry* states, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        PutStageState(states[i].first.first, states[i].first.second, states[i].second);
 }
 
 // The old binding is dropped once the record names the new one: an object it frees runs the

@@ -22,6 +22,19 @@ constexpr DWORD kRenderStates[] = {
     D3DRS_TWEENFACTOR, D3DRS_BLENDOP, D3DRS_POSITIONORDER, D3DRS_NORMALORDER,
 };
 
+// Indexed by state number, below D3D8_RENDER_STATE_LIMIT.
+constexpr std::array<bool, D3D8_RENDER_STATE_LIMIT> KnownRenderStates()
+{
+    std::array<bool, D3D8_RENDER_STATE_LIMIT> known{};
+    for (DWORD state : kRenderStates)
+        known[state] = true;
+    for (DWORD state = D3DRS_WRAP0; state <= D3DRS_WRAP7; ++state)
+        known[state] = true;
+    return known;
+}
+
+constexpr std::array<bool, D3D8_RENDER_STATE_LIMIT> kKnownRenderStates = KnownRenderStates();
+
 // The parts of the state hash: each value gives a term of its own, and the hash is the XOR of
 // all, so that a setter replaces the term of the old value by that of the new one.
 enum class EPart : uint64_t {
@@ -167,13 +180,7 @@ D3DLIGHT8 D3D8DefaultLight()
 
 bool D3D8IsRenderState(DWORD state)
 {
-    if (state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7)
-        return true;
-    for (DWORD known : kRenderStates) {
-        if (known == state)
-            return true;
-    }
-    return false;
+    return state < D3D8_RENDER_STATE_LIMIT && kKnownRenderStates[state];
 }
 
 uint32_t D3D8RenderStateChanges(DWORD state)
@@ -352,7 +359,7 @@ bool CD3D8State::SetTransform(DWORD state, const D3DMATRIX& matrix)
     if (state == D3DTS_VIEW)
         changes = kD3D8ChangeTransforms | kD3D8ChangeLights;
     else if (state == D3DTS_PROJECTION)
-        changes = kD3D8ChangeTransforms | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
+        changes = kD3D8ChangeProjection | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
     else if (state == D3DTS_WORLD)
         changes = kD3D8ChangeTransforms;
     hash ^= Term(EPart::Transform, state, BytesHash(held)) ^ Term(EPart::Transform, state, BytesHash(matrix));

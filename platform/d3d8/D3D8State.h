@@ -11,12 +11,13 @@
 // Groups of states the renderer turns into OpenGL state, as bits. Each group has a serial that
 // changes whenever a value in the group does, so the renderer redoes only what changed.
 constexpr uint32_t kD3D8ChangeProgram = 1u << 0;     // what picks the generated program
-constexpr uint32_t kD3D8ChangeTransforms = 1u << 1;  // world, view and projection matrices
+constexpr uint32_t kD3D8ChangeTransforms = 1u << 1;  // world and view matrices
 constexpr uint32_t kD3D8ChangeLights = 1u << 2;      // lights, their enables and the view they are seen through
 constexpr uint32_t kD3D8ChangeMaterial = 1u << 3;
 constexpr uint32_t kD3D8ChangeFactor = 1u << 4;     // the texture factor
 constexpr uint32_t kD3D8ChangeConstants = 1u << 5;  // viewport, point, fog, alpha reference and ambient values
-constexpr size_t kD3D8ChangeGroups = 6;
+constexpr uint32_t kD3D8ChangeProjection = 1u << 6;
+constexpr size_t kD3D8ChangeGroups = 7;
 
 // The groups a render state or a stage state belongs to.
 uint32_t D3D8RenderStateChanges(DWORD state);
