@@ -389,11 +389,22 @@ void CD3D8Device::BackBufferWritten()
     m_backBufferWritten = true;
 }
 
-void CD3D8Device::BeforeBufferChange(CD3D8BufferMemory& memory)
+// A buffer read by recorded work that did not run yet: the work keeps the bytes it reads.
+void CD3D8Device::BeforeBufferWrite(CD3D8BufferMemory& memory)
+{
+    if (memory.ReadMark() != m_recordMark || memory.IsLocked())
+        return;
+    std::unique_ptr<BYTE[]> read = memory.Renew();
+    if (read)
+        m_frame.Keep(std::move(read));
+    else
+        ExecuteRecorded();
+}
+
+void CD3D8Device::BufferGone(CD3D8BufferMemory& memory)
 {
     if (memory.ReadMark() == m_recordMark)
-        ExecuteRecorded();
-    memory.NewVersion();
+        m_frame.Keep(memory.Release());
 }
 
 void CD3D8Device::Execute(const CD3D8FrameOp& op)
@@ -415,20 +426,19 @@ void CD3D8Device::ExecuteClear(const CD3D8FrameOp& clear)
     ++m_stats.clears;
 }
 
-// Buffers are read where the state names them: they are as they were when the draw was recorded.
+// The buffers' bytes are where the draw found them, as they were then; the buffers themselves
+// may be gone.
 void CD3D8Device::ExecuteDraw(const CD3D8FrameOp& draw)
 {
     const std::array<uint32_t, 5>& n = draw.numbers;
     CD3D8DrawSource source{static_cast<D3DPRIMITIVETYPE>(n[0]), n[1], n[3], nullptr, m_execState.streamStride,
                            nullptr, 0};
-    auto* buffer = static_cast<CD3D8VertexBuffer*>(m_execState.streamSource);
     if (draw.kind == ED3D8FrameOp::Draw) {
-        source.vertices = buffer->Data() + static_cast<size_t>(n[2]) * source.stride;
+        source.vertices = draw.sources[0] + static_cast<size_t>(n[2]) * source.stride;
     } else if (draw.kind == ED3D8FrameOp::DrawIndexed) {
-        auto* indices = static_cast<CD3D8IndexBuffer*>(m_execState.indices);
-        source.vertices = buffer->Data() + static_cast<size_t>(m_execState.baseVertexIndex) * source.stride;
-        source.indices = indices->Data() + static_cast<size_t>(n[2]) * indices->IndexSize();
-        source.indexSize = indices->IndexSize();
+        source.vertices = draw.sources[0] + static_cast<size_t>(m_execState.baseVertexIndex) * source.stride;
+        source.indices = draw.sources[1] + static_cast<size_t>(n[2]) * n[4];
+        source.indexSize = n[4];
     } else {
         source.vertexCount = n[2];
         source.stride = n[3];
@@ -604,9 +614,10 @@ HRESULT CD3D8Device::DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
     uint64_t end = (static_cast<uint64_t>(startVertex) + vertexCount - 1) * stride + m_state.layout.size;
     if (end > buffer->Length())
         return D3DERR_INVALIDCALL;
+    const UINT first = startVertex * stride;
     buffer->Memory().NoteRead(m_recordMark);
     Draw(D3D8WorkOp(ED3D8FrameOp::Draw, {type, primitiveCount, startVertex, vertexCount}, DrawState(),
-                    {buffer->Memory().Version()}));
+                    {buffer->Data()}, {buffer->Memory().Hash(first, static_cast<UINT>(end) - first)}));
     return D3D_OK;
 }
 
@@ -637,10 +648,16 @@ HRESULT CD3D8Device::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startInd
                 return D3DERR_INVALIDCALL;
         }
     }
+    // The vertices up to the buffer's largest index: the range's own may lie anywhere below it.
+    const uint64_t first = base * stride;
+    const uint64_t reach = std::min(uint64_t{indices->Largest()} * stride + vertexSize, buffer->Length() - first);
+    const UINT indexSize = indices->IndexSize();
     buffer->Memory().NoteRead(m_recordMark);
     indices->Memory().NoteRead(m_recordMark);
-    Draw(D3D8WorkOp(ED3D8FrameOp::DrawIndexed, {type, primitiveCount, startIndex, indexCount}, DrawState(),
-                    {buffer->Memory().Version(), indices->Memory().Version()}));
+    Draw(D3D8WorkOp(ED3D8FrameOp::DrawIndexed, {type, primitiveCount, startIndex, indexCount, indexSize}, DrawState(),
+                    {buffer->Data(), indices->Data()},
+                    {buffer->Memory().Hash(static_cast<UINT>(first), static_cast<UINT>(reach)),
+                     indices->Memory().Hash(startIndex * indexSize, indexCount * indexSize)}));
     return D3D_OK;
 }
 

@@ -102,8 +102,9 @@ public:
     void ExecuteRecorded();
     // The back buffer is about to be written outside the recorded work.
     void BackBufferWritten();
-    // The buffer's content is about to change or go: the recorded draws that read it run first.
-    void BeforeBufferChange(CD3D8BufferMemory& memory);
+    // The buffer is about to be written, or goes: the recorded draws that read it keep its bytes.
+    void BeforeBufferWrite(CD3D8BufferMemory& memory);
+    void BufferGone(CD3D8BufferMemory& memory);
 
 private:
     friend class CD3D8DeviceView;  // a harness's read-only view of the device

@@ -83,6 +83,7 @@ void CD3D8FrameRecord::Clear()
     m_stateBytes.clear();
     m_work.clear();
     m_workBytes.clear();
+    m_kept.clear();
     m_executed = 0;
     m_firstWork = SIZE_MAX;
     m_standsAlone = false;
@@ -104,9 +105,16 @@ void CD3D8FrameRecord::Add(const CD3D8FrameOp& op, const void* bytes, size_t siz
     }
     if (!work)
         return;
-    m_work.push_back(added);
+    CD3D8FrameOp& compared = m_work.emplace_back(added);
+    compared.sources = {};
     m_firstWork = std::min(m_firstWork, m_ops.size() - 1);
     m_standsAlone = m_standsAlone || (op.kind == ED3D8FrameOp::Clear && op.numbers[4] != 0);
+}
+
+void CD3D8FrameRecord::MarkExecuted()
+{
+    m_executed = m_ops.size();
+    m_kept.clear();
 }
 
 bool CD3D8FrameRecord::StillMatches(const CD3D8FrameRecord& other)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/d3d8/D3D8.h"
 
@@ -37,30 +38,41 @@ private:
     ULONG m_bindings = 0;
 };
 
-// A new content version of a texture or buffer: none is ever given twice.
+// A new content version of a texture: none is ever given twice.
 uint64_t D3D8NewContentVersion();
 
-// Memory of a vertex or index buffer, locked any number of times, always at the same address.
+// Memory of a vertex or index buffer, locked any number of times at the same address; a lock
+// for writing after the device recorded draws that read it may move it (see Renew).
 class CD3D8BufferMemory {
 public:
     HRESULT Allocate(UINT length);
-    HRESULT Lock(UINT offset, UINT size, BYTE** data);
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     HRESULT Unlock();
     const BYTE* Data() const { return m_data.get(); }
     UINT Length() const { return m_length; }
     bool IsLocked() const { return m_locks > 0; }
-    // Changes with every lock for writing.
-    uint64_t Version() const { return m_version; }
-    void NewVersion() { m_version = D3D8NewContentVersion(); }
+    // The hash of the bytes from offset on, kept until the next lock for writing: what a draw
+    // reads, named by its content.
+    uint64_t Hash(UINT offset, UINT size);
     // The device's record mark when a recorded draw last read the content.
     uint64_t ReadMark() const { return m_readMark; }
     void NoteRead(uint64_t mark) { m_readMark = mark; }
+    // Hands the bytes over to the draws that read them and carries on with a copy; null when no
+    // copy could be made (the memory is then left as it was).
+    std::unique_ptr<BYTE[]> Renew();
+    std::unique_ptr<BYTE[]> Release() { return std::move(m_data); }
 
 private:
+    struct CHashed {
+        UINT offset;
+        UINT size;
+        uint64_t hash;
+    };
+
     std::unique_ptr<BYTE[]> m_data;
     UINT m_length = 0;
     UINT m_locks = 0;
-    uint64_t m_version = D3D8NewContentVersion();
+    std::vector<CHashed> m_hashes;  // of the ranges last asked for, the oldest first
     uint64_t m_readMark = 0;
 };
 

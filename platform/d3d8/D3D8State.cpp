@@ -1,6 +1,5 @@
 #include "platform/d3d8/D3D8State.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -57,14 +56,19 @@ uint64_t Term(EPart part, uint64_t index, uint64_t value)
 template <class T>
 uint64_t BytesHash(const T& value)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    uint64_t hash = sizeof(T);
-    for (size_t at = 0; at < sizeof(T); at += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + at, std::min<size_t>(8, sizeof(T) - at));
-        hash = Mix(hash ^ word);
-    }
-    return hash;
+    return D3D8HashBytes(&value, sizeof value);
+}
+
+uint64_t Word(const unsigned char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+uint64_t Rotate(uint64_t x, int bits)
+{
+    return (x << bits) | (x >> (64 - bits));
 }
 
 uint64_t PointerBits(const void* pointer)
@@ -176,6 +180,27 @@ D3DLIGHT8 D3D8DefaultLight()
     light.Diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
     light.Direction = {0.0f, 0.0f, 1.0f};
     return light;
+}
+
+// Four lanes of 8 bytes at a time, so that large buffers hash at memory speed.
+uint64_t D3D8HashBytes(const void* data, size_t size)
+{
+    constexpr uint64_t kOdd1 = 0x9E3779B185EBCA87ull;
+    constexpr uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::array<uint64_t, 4> lanes{kOdd1, kOdd2, 0, ~kOdd1};
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        for (size_t lane = 0; lane < lanes.size(); ++lane)
+            lanes[lane] = Rotate(lanes[lane] + Word(bytes + at + 8 * lane) * kOdd2, 31) * kOdd1;
+    }
+    uint64_t hash = Rotate(lanes[0], 1) + Rotate(lanes[1], 7) + Rotate(lanes[2], 12) + Rotate(lanes[3], 18);
+    for (; at + 8 <= size; at += 8)
+        hash = Mix(hash ^ Word(bytes + at));
+    uint64_t tail = 0;
+    if (at < size)
+        std::memcpy(&tail, bytes + at, size - at);
+    return Mix(hash ^ Mix(tail ^ size));
 }
 
 bool D3D8IsRenderState(DWORD state)

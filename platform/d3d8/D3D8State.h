@@ -95,6 +95,8 @@ struct CD3D8State {
 // The light a light index gets when it is enabled without ever being set: white, directional,
 // pointing along +z.
 D3DLIGHT8 D3D8DefaultLight();
+// A hash of the bytes, as the state hash makes of its values.
+uint64_t D3D8HashBytes(const void* data, size_t size);
 D3DMATRIX D3D8Identity();
 
 // Whether a number names a render state or a stage state Direct3D 8 has.

@@ -161,48 +161,49 @@ TEST_F(D3D8RetainedFrameTest, AnyChangeOfWhatTheFrameReadsRunsIt)
     ExpectFrame(true, kBlue, "the texture's content");
     ExpectFrame(false, kBlue, "equal after the texture");
 
-    // Vertex and index buffers, named with their content versions: a lock for writing gives a new
-    // one, whatever is written.
+    // Vertex and index buffers, named with the hashes of their content.
     IDirect3DVertexBuffer8* vertices = nullptr;
     IDirect3DIndexBuffer8* indices = nullptr;
-    const WORD order[] = {0, 1, 2, 3};
+    const WORD kOrder[] = {0, 1, 2, 3};
+    const WORD kOtherOrder[] = {2, 3, 0, 1};  // the same quad
     ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(m_quad), 0, kD3D8ScreenFvf, D3DPOOL_MANAGED, &vertices), D3D_OK);
-    ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(order), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
-    enum class ELock { None, Vertices, Indices };
-    auto fill = [&](ELock lock, DWORD flags) {
+    ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(kOrder), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    struct BufferFrame {
+        const char* what;
+        D3DCOLOR color;
+        IDirect3DResource8* locked;  // or none
+        DWORD lockFlags;
+        const WORD* order;
+        bool runs;
+    };
+    auto fill = [&](const BufferFrame& frame) {
         BYTE* data = nullptr;
-        if (lock == ELock::Indices && indices->Lock(0, 0, &data, flags) == D3D_OK) {
-            std::memcpy(data, order, sizeof(order));
+        if (frame.locked == indices && indices->Lock(0, 0, &data, frame.lockFlags) == D3D_OK) {
+            std::memcpy(data, frame.order, sizeof(kOrder));
             indices->Unlock();
         }
-        if (lock == ELock::Vertices && vertices->Lock(0, 0, &data, flags) == D3D_OK) {
-            if (!(flags & D3DLOCK_READONLY))
+        if (frame.locked == vertices && vertices->Lock(0, 0, &data, frame.lockFlags) == D3D_OK) {
+            if (!(frame.lockFlags & D3DLOCK_READONLY))
                 std::memcpy(data, m_quad, sizeof(m_quad));
             vertices->Unlock();
         }
     };
     SetQuad(kGreen);
-    fill(ELock::Vertices, 0);
-    fill(ELock::Indices, 0);
-    struct BufferFrame {
-        const char* what;
-        D3DCOLOR color;
-        ELock lock;
-        DWORD lockFlags;
-        bool runs;
-    };
+    fill({"filled", kGreen, vertices, 0, kOrder, true});
+    fill({"filled", kGreen, indices, 0, kOrder, true});
     const BufferFrame kBufferFrames[] = {
-        {"from the buffers", kGreen, ELock::None, 0, true},
-        {"the buffers untouched", kGreen, ELock::None, 0, false},
-        {"the vertices rewritten alike", kGreen, ELock::Vertices, 0, true},
-        {"the indices rewritten alike", kGreen, ELock::Indices, 0, true},
-        {"the vertices locked to be read", kGreen, ELock::Vertices, D3DLOCK_READONLY, false},
-        {"the vertices' content", kBlue, ELock::Vertices, 0, true},
+        {"from the buffers", kGreen, nullptr, 0, kOrder, true},
+        {"the buffers untouched", kGreen, nullptr, 0, kOrder, false},
+        {"the vertices rewritten alike", kGreen, vertices, 0, kOrder, false},
+        {"the indices rewritten alike", kGreen, indices, 0, kOrder, false},
+        {"the vertices locked to be read", kGreen, vertices, D3DLOCK_READONLY, kOrder, false},
+        {"the indices' content", kGreen, indices, 0, kOtherOrder, true},
+        {"the vertices' content", kBlue, vertices, 0, kOtherOrder, true},
     };
     for (const BufferFrame& frame : kBufferFrames) {
         SCOPED_TRACE(frame.what);
         SetQuad(frame.color);
-        fill(frame.lock, frame.lockFlags);
+        fill(frame);
         CD3D8DeviceStats before = Stats();
         m_colorOp = D3DTOP_SELECTARG2;
         BeginFrame();
@@ -212,6 +213,21 @@ TEST_F(D3D8RetainedFrameTest, AnyChangeOfWhatTheFrameReadsRunsIt)
         EndFrame();
         EXPECT_EQ(Stats().draws, before.draws + (frame.runs ? 1u : 0u));
         EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), frame.color));
+    }
+    // The vertices rewritten between two draws, alike in every frame, as a shared quad is.
+    for (bool runs : {true, false}) {
+        CD3D8DeviceStats before = Stats();
+        BeginFrame();
+        m_device->SetStreamSource(0, vertices, sizeof(CD3D8ScreenVertex));
+        m_device->SetIndices(indices, 0);
+        for (D3DCOLOR color : {kGreen, kBlue}) {
+            SetQuad(color);
+            fill({"rewritten", color, vertices, 0, kOrder, true});
+            m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4, 0, 2);
+        }
+        EndFrame();
+        EXPECT_EQ(Stats().draws, before.draws + (runs ? 2u : 0u));
+        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), kBlue));
     }
     m_device->SetStreamSource(0, nullptr, 0);
     m_device->SetIndices(nullptr, 0);
