@@ -80,6 +80,8 @@ CD3D8Device::CD3D8Device(CD3D8& direct3D, D3DDEVTYPE type, HWND focusWindow, DWO
 {
     direct3D.AddRef();
     D3D8NameObject(this);
+    m_state.hashed = false;
+    m_execState.hashed = false;
     for (WORD i = 0; i < 256; ++i)
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<WORD>(i * 257);
 }
@@ -186,10 +188,11 @@ void CD3D8Device::DropBindings()
 void CD3D8Device::ResetState()
 {
     DropBindings();
-    for (CD3D8State* state : {&m_state, &m_execState})
+    for (CD3D8State* state : {&m_state, &m_recorded, &m_execState})
         state->SetDefaults(m_presentation.BackBufferWidth, m_presentation.BackBufferHeight,
                            m_presentation.EnableAutoDepthStencil != FALSE,
                            (m_behaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0);
+    m_changes.Clear();
     m_frame.Clear();
     ++m_recordMark;
 }
@@ -488,8 +491,9 @@ void CD3D8Device::RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     bool someRects = count > 0 && rects;
     bool wholeTarget = !someRects && wholeViewport && (flags & D3DCLEAR_TARGET) &&
                        (!depth || (flags & D3DCLEAR_ZBUFFER)) && (!stencilBits || (flags & D3DCLEAR_STENCIL));
+    RecordStateChanges();
     m_frame.Add(D3D8WorkOp(ED3D8FrameOp::Clear, {flags, color, D3D8FloatBits(z), stencil, wholeTarget ? 1u : 0u},
-                           m_state.ViewportHash()),
+                           m_recorded.ViewportHash()),
                 rects, someRects ? count * sizeof(D3DRECT) : 0);
     RunUnlessRepeating();
 }
@@ -577,10 +581,12 @@ HRESULT CD3D8Device::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
     return D3D_OK;
 }
 
-void CD3D8Device::Draw(const CD3D8FrameOp& draw, const void* vertices, size_t vertexBytes)
+void CD3D8Device::Draw(CD3D8FrameOp draw, const void* vertices, size_t vertexBytes)
 {
     if (m_loss != D3D8Loss::None)
         return;
+    RecordStateChanges();
+    draw.state = DrawState();
     m_frame.Add(draw, vertices, vertexBytes);
     RunUnlessRepeating();
 }
@@ -589,10 +595,10 @@ uint64_t CD3D8Device::DrawState() const
 {
     std::array<uint64_t, D3D8_TEXTURE_STAGES> versions{};
     for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
-        if (const auto* texture = static_cast<const CD3D8Texture*>(m_state.textures[stage]))
+        if (const auto* texture = static_cast<const CD3D8Texture*>(m_recorded.textures[stage]))
             versions[stage] = texture->Version();
     }
-    return m_state.HashWith(versions);
+    return m_recorded.HashWith(versions);
 }
 
 HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
@@ -616,8 +622,8 @@ HRESULT CD3D8Device::DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
         return D3DERR_INVALIDCALL;
     const UINT first = startVertex * stride;
     buffer->Memory().NoteRead(m_recordMark);
-    Draw(D3D8WorkOp(ED3D8FrameOp::Draw, {type, primitiveCount, startVertex, vertexCount}, DrawState(),
-                    {buffer->Data()}, {buffer->Memory().Hash(first, static_cast<UINT>(end) - first)}));
+    Draw(D3D8WorkOp(ED3D8FrameOp::Draw, {type, primitiveCount, startVertex, vertexCount}, 0, {buffer->Data()},
+                    {buffer->Memory().Hash(first, static_cast<UINT>(end) - first)}));
     return D3D_OK;
 }
 
@@ -654,7 +660,7 @@ HRESULT CD3D8Device::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startInd
     const UINT indexSize = indices->IndexSize();
     buffer->Memory().NoteRead(m_recordMark);
     indices->Memory().NoteRead(m_recordMark);
-    Draw(D3D8WorkOp(ED3D8FrameOp::DrawIndexed, {type, primitiveCount, startIndex, indexCount, indexSize}, DrawState(),
+    Draw(D3D8WorkOp(ED3D8FrameOp::DrawIndexed, {type, primitiveCount, startIndex, indexCount, indexSize}, 0,
                     {buffer->Data(), indices->Data()},
                     {buffer->Memory().Hash(static_cast<UINT>(first), static_cast<UINT>(reach)),
                      indices->Memory().Hash(startIndex * indexSize, indexCount * indexSize)}));
@@ -675,7 +681,7 @@ HRESULT CD3D8Device::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCoun
     HRESULT result = CheckDraw(type, primitiveCount, stride, vertexCount);
     if (result < 0 || !vertices)
         return D3DERR_INVALIDCALL;
-    Draw(D3D8WorkOp(ED3D8FrameOp::DrawUser, {type, primitiveCount, vertexCount, stride}, DrawState()), vertices,
+    Draw(D3D8WorkOp(ED3D8FrameOp::DrawUser, {type, primitiveCount, vertexCount, stride}, 0), vertices,
          static_cast<size_t>(vertexCount - 1) * stride + m_state.layout.size);
     PutStreamSource(nullptr, 0);
     return D3D_OK;

@@ -13,6 +13,7 @@
 #include "platform/d3d8/D3D8Renderer.h"
 #include "platform/d3d8/D3D8State.h"
 #include "platform/d3d8/D3D8StateBlock.h"
+#include "platform/d3d8/D3D8StateChanges.h"
 #include "platform/d3d8/D3D8Surfaces.h"
 #include "platform/d3d8/D3D8Harness.h"
 
@@ -123,11 +124,13 @@ private:
     HRESULT DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startIndex, UINT primitiveCount);
     HRESULT DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
-    // Records the draw, with the bytes of vertices given by pointer.
-    void Draw(const CD3D8FrameOp& draw, const void* vertices = nullptr, size_t vertexBytes = 0);
+    // Records the draw, with the bytes of vertices given by pointer and the state it runs in.
+    void Draw(CD3D8FrameOp draw, const void* vertices = nullptr, size_t vertexBytes = 0);
     void RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     // The hash of the state a draw runs in, with the content of its textures.
     uint64_t DrawState() const;
+    void RecordStateChanges();
+    void RecordValueChanges();
     // Runs what is recorded once the frame cannot be the one shown again.
     void RunUnlessRepeating();
     void Execute(const CD3D8FrameOp& op);
@@ -185,8 +188,12 @@ private:
     // The frame being recorded and the last one presented, with the rectangles it was shown by.
     // A frame equal to the one shown, whose picture stands on its record alone, is not run again.
     // The recorded work runs in m_execState, the state as of the last entry run.
+    // The state changes are recorded as the next work needs them: m_recorded holds the values the
+    // record last named, with their hash, and m_changes what changed in m_state since.
     CD3D8FrameRecord m_frame;
     CD3D8FrameRecord m_shown;
+    CD3D8State m_recorded{};
+    CD3D8StateChanges m_changes;
     CD3D8State m_execState{};
     uint64_t m_recordMark = 1;  // changes whenever no recorded work is left waiting
     std::array<RECT, 3> m_shownRects{};

@@ -25,13 +25,13 @@ bool OwnedBy(Resource* resource, const CD3D8Device* device)
 void CD3D8Device::PutRenderState(DWORD state, DWORD value)
 {
     if (m_state.SetRenderState(state, value))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::RenderState, {state, value}));
+        m_changes.RenderState(state);
 }
 
 void CD3D8Device::PutStageState(DWORD stage, DWORD type, DWORD value)
 {
     if (m_state.SetStageState(stage, type, value))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StageState, {stage, type, value}));
+        m_changes.StageState(stage, type);
 }
 
 void CD3D8Device::PutRenderStates(const CD3D8RenderStateEntry* states, size_t count)
@@ -46,46 +46,44 @@ void CD3D8Device::PutStageStates(const CD3D8StageStateEntry* states, size_t coun
         PutStageState(states[i].first.first, states[i].first.second, states[i].second);
 }
 
-// The old binding is dropped once the record names the new one: an object it frees runs the
-// recorded work first, which then no longer names it.
 void CD3D8Device::PutTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
     IDirect3DBaseTexture8* old = m_state.textures[stage];
     if (!m_state.SetTexture(stage, texture))
         return;
     D3D8HoldBinding(texture);
-    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Texture, {stage}, texture));
     D3D8DropBinding(old);
+    m_changes.Texture(stage);
 }
 
 void CD3D8Device::PutTransform(DWORD state, const D3DMATRIX& matrix)
 {
     if (m_state.SetTransform(state, matrix))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Transform, {state}), &matrix, sizeof matrix);
+        m_changes.Transform(state);
 }
 
 void CD3D8Device::PutLight(DWORD index, const D3DLIGHT8& light)
 {
     if (m_state.SetLight(index, light))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Light, {index}), &light, sizeof light);
+        m_changes.Value(CD3D8StateChanges::kLights);
 }
 
 void CD3D8Device::PutLightEnable(DWORD index, bool enable)
 {
     if (m_state.SetLightEnable(index, enable))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::LightEnable, {index, enable ? 1u : 0u}));
+        m_changes.Value(CD3D8StateChanges::kLights);
 }
 
 void CD3D8Device::PutMaterial(const D3DMATERIAL8& material)
 {
     if (m_state.SetMaterial(material))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Material, {}), &material, sizeof material);
+        m_changes.Value(CD3D8StateChanges::kMaterial);
 }
 
 void CD3D8Device::PutViewport(const D3DVIEWPORT8& viewport)
 {
     if (m_state.SetViewport(viewport))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Viewport, {}), &viewport, sizeof viewport);
+        m_changes.Value(CD3D8StateChanges::kViewport);
 }
 
 void CD3D8Device::PutStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
@@ -93,11 +91,11 @@ void CD3D8Device::PutStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
     IDirect3DVertexBuffer8* old = m_state.streamSource;
     if (!m_state.SetStreamSource(buffer, stride))
         return;
-    if (buffer != old)
+    if (buffer != old) {
         D3D8HoldBinding(buffer);
-    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StreamSource, {stride}, buffer));
-    if (buffer != old)
         D3D8DropBinding(old);
+    }
+    m_changes.Value(CD3D8StateChanges::kStream);
 }
 
 void CD3D8Device::PutIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
@@ -105,23 +103,77 @@ void CD3D8Device::PutIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex
     IDirect3DIndexBuffer8* old = m_state.indices;
     if (!m_state.SetIndices(buffer, baseVertexIndex))
         return;
-    if (buffer != old)
+    if (buffer != old) {
         D3D8HoldBinding(buffer);
-    m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Indices, {baseVertexIndex}, buffer));
-    if (buffer != old)
         D3D8DropBinding(old);
+    }
+    m_changes.Value(CD3D8StateChanges::kIndices);
 }
 
 void CD3D8Device::PutVertexShader(DWORD handle)
 {
     if (m_state.SetVertexShader(handle))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::VertexShader, {handle}));
+        m_changes.Value(CD3D8StateChanges::kVertexShader);
 }
 
 void CD3D8Device::PutPixelShader(DWORD handle)
 {
     if (m_state.SetPixelShader(handle))
-        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::PixelShader, {handle}));
+        m_changes.Value(CD3D8StateChanges::kPixelShader);
+}
+
+// The changes since the record last named the state, as far as they leave values other than
+// they were then, each with the state the work runs in.
+void CD3D8Device::RecordStateChanges()
+{
+    if (!m_changes.Any())
+        return;
+    for (DWORD state : m_changes.RenderStates()) {
+        if (m_recorded.SetRenderState(state, m_state.renderStates[state]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::RenderState, {state, m_state.renderStates[state]}));
+    }
+    for (DWORD at : m_changes.StageStates()) {
+        const DWORD stage = at / D3D8_STAGE_STATE_LIMIT;
+        const DWORD type = at % D3D8_STAGE_STATE_LIMIT;
+        if (m_recorded.SetStageState(stage, type, m_state.stageStates[stage][type]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StageState, {stage, type, m_state.stageStates[stage][type]}));
+    }
+    for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
+        if ((m_changes.Textures() & (1u << stage)) && m_recorded.SetTexture(stage, m_state.textures[stage]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Texture, {stage}, m_state.textures[stage]));
+    }
+    for (DWORD state : m_changes.Transforms()) {
+        const D3DMATRIX& matrix = *m_state.Transform(state);
+        if (m_recorded.SetTransform(state, matrix))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Transform, {state}), &matrix, sizeof matrix);
+    }
+    RecordValueChanges();
+    m_changes.Clear();
+}
+
+void CD3D8Device::RecordValueChanges()
+{
+    if (m_changes.Has(CD3D8StateChanges::kLights)) {
+        for (const auto& [index, light] : m_state.lights) {
+            if (m_recorded.SetLight(index, light.light))
+                m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Light, {index}), &light.light, sizeof light.light);
+            if (m_recorded.SetLightEnable(index, light.enabled))
+                m_frame.Add(D3D8FrameOp(ED3D8FrameOp::LightEnable, {index, light.enabled ? 1u : 0u}));
+        }
+    }
+    if (m_changes.Has(CD3D8StateChanges::kMaterial) && m_recorded.SetMaterial(m_state.material))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Material, {}), &m_state.material, sizeof m_state.material);
+    if (m_changes.Has(CD3D8StateChanges::kViewport) && m_recorded.SetViewport(m_state.viewport))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Viewport, {}), &m_state.viewport, sizeof m_state.viewport);
+    if (m_changes.Has(CD3D8StateChanges::kStream) &&
+        m_recorded.SetStreamSource(m_state.streamSource, m_state.streamStride))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StreamSource, {m_state.streamStride}, m_state.streamSource));
+    if (m_changes.Has(CD3D8StateChanges::kIndices) && m_recorded.SetIndices(m_state.indices, m_state.baseVertexIndex))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Indices, {m_state.baseVertexIndex}, m_state.indices));
+    if (m_changes.Has(CD3D8StateChanges::kVertexShader) && m_recorded.SetVertexShader(m_state.vertexShader))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::VertexShader, {m_state.vertexShader}));
+    if (m_changes.Has(CD3D8StateChanges::kPixelShader) && m_recorded.SetPixelShader(m_state.pixelShader))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::PixelShader, {m_state.pixelShader}));
 }
 
 // ---- Setters and getters ----------------------------------------------------------------------

@@ -50,7 +50,7 @@ uint64_t Mix(uint64_t x)
 
 uint64_t Term(EPart part, uint64_t index, uint64_t value)
 {
-    return Mix(value ^ Mix((static_cast<uint64_t>(part) << 40) | index));
+    return Mix(value ^ (((static_cast<uint64_t>(part) << 40) | index) * 0x9E3779B97F4A7C15ull));
 }
 
 template <class T>
@@ -294,7 +294,7 @@ void CD3D8State::SetDefaults(UINT width, UINT height, bool depthBuffer, bool sof
     layout = CD3D8VertexLayout(0);
     pixelShader = 0;
     Touch(~0u);
-    hash = HashValues();
+    hash = hashed ? HashValues() : 0;
 }
 
 uint64_t CD3D8State::HashWith(const std::array<uint64_t, D3D8_TEXTURE_STAGES>& contentVersions) const
@@ -344,33 +344,30 @@ void CD3D8State::Touch(uint32_t changes)
     }
 }
 
-bool CD3D8State::SetRenderState(DWORD state, DWORD value)
+void CD3D8State::ChangeRenderState(DWORD state, DWORD value)
 {
     DWORD& held = renderStates[state];
-    if (held == value)
-        return false;
-    hash ^= Term(EPart::Render, state, held) ^ Term(EPart::Render, state, value);
+    if (hashed)
+        hash ^= Term(EPart::Render, state, held) ^ Term(EPart::Render, state, value);
     held = value;
     Touch(D3D8RenderStateChanges(state));
-    return true;
 }
 
-bool CD3D8State::SetStageState(DWORD stage, DWORD type, DWORD value)
+void CD3D8State::ChangeStageState(DWORD stage, DWORD type, DWORD value)
 {
     DWORD& held = stageStates[stage][type];
-    if (held == value)
-        return false;
-    hash ^= Term(EPart::Stage, StageIndex(stage, type), held) ^ Term(EPart::Stage, StageIndex(stage, type), value);
+    if (hashed)
+        hash ^= Term(EPart::Stage, StageIndex(stage, type), held) ^ Term(EPart::Stage, StageIndex(stage, type), value);
     held = value;
     Touch(D3D8StageStateChanges(type));
-    return true;
 }
 
 bool CD3D8State::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
     if (textures[stage] == texture)
         return false;
-    hash ^= Term(EPart::Texture, stage, PointerBits(textures[stage])) ^ Term(EPart::Texture, stage, PointerBits(texture));
+    if (hashed)
+        hash ^= Term(EPart::Texture, stage, PointerBits(textures[stage])) ^ Term(EPart::Texture, stage, PointerBits(texture));
     textures[stage] = texture;
     return true;
 }
@@ -387,7 +384,8 @@ bool CD3D8State::SetTransform(DWORD state, const D3DMATRIX& matrix)
         changes = kD3D8ChangeProjection | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
     else if (state == D3DTS_WORLD)
         changes = kD3D8ChangeTransforms;
-    hash ^= Term(EPart::Transform, state, BytesHash(held)) ^ Term(EPart::Transform, state, BytesHash(matrix));
+    if (hashed)
+        hash ^= Term(EPart::Transform, state, BytesHash(held)) ^ Term(EPart::Transform, state, BytesHash(matrix));
     held = matrix;
     Touch(changes);
     return true;
@@ -399,12 +397,12 @@ bool CD3D8State::SetLight(DWORD index, const D3DLIGHT8& light)
     if (it == lights.end()) {
         it = lights.emplace(index, CD3D8Light{light, false}).first;
     } else if (std::memcmp(&it->second.light, &light, sizeof light) != 0) {
-        hash ^= LightTerm(index, it->second);
+        hash ^= hashed ? LightTerm(index, it->second) : 0;
         it->second.light = light;
     } else {
         return false;
     }
-    hash ^= LightTerm(index, it->second);
+    hash ^= hashed ? LightTerm(index, it->second) : 0;
     Touch(kD3D8ChangeLights);
     return true;
 }
@@ -415,12 +413,12 @@ bool CD3D8State::SetLightEnable(DWORD index, bool enable)
     if (it == lights.end()) {
         it = lights.emplace(index, CD3D8Light{D3D8DefaultLight(), enable}).first;
     } else if (it->second.enabled != enable) {
-        hash ^= LightTerm(index, it->second);
+        hash ^= hashed ? LightTerm(index, it->second) : 0;
         it->second.enabled = enable;
     } else {
         return false;
     }
-    hash ^= LightTerm(index, it->second);
+    hash ^= hashed ? LightTerm(index, it->second) : 0;
     Touch(kD3D8ChangeLights | kD3D8ChangeProgram);
     return true;
 }
@@ -429,7 +427,8 @@ bool CD3D8State::SetMaterial(const D3DMATERIAL8& value)
 {
     if (std::memcmp(&material, &value, sizeof value) == 0)
         return false;
-    hash ^= Term(EPart::Material, 0, BytesHash(material)) ^ Term(EPart::Material, 0, BytesHash(value));
+    if (hashed)
+        hash ^= Term(EPart::Material, 0, BytesHash(material)) ^ Term(EPart::Material, 0, BytesHash(value));
     material = value;
     Touch(kD3D8ChangeMaterial);
     return true;
@@ -439,9 +438,9 @@ bool CD3D8State::SetViewport(const D3DVIEWPORT8& value)
 {
     if (std::memcmp(&viewport, &value, sizeof value) == 0)
         return false;
-    hash ^= ViewportHash();
+    hash ^= hashed ? ViewportHash() : 0;
     viewport = value;
-    hash ^= ViewportHash();
+    hash ^= hashed ? ViewportHash() : 0;
     Touch(kD3D8ChangeConstants);
     return true;
 }
@@ -450,7 +449,8 @@ bool CD3D8State::SetStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
 {
     if (streamSource == buffer && streamStride == stride)
         return false;
-    hash ^= Term(EPart::Stream, streamStride, PointerBits(streamSource)) ^ Term(EPart::Stream, stride, PointerBits(buffer));
+    if (hashed)
+        hash ^= Term(EPart::Stream, streamStride, PointerBits(streamSource)) ^ Term(EPart::Stream, stride, PointerBits(buffer));
     streamSource = buffer;
     streamStride = stride;
     return true;
@@ -460,7 +460,8 @@ bool CD3D8State::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertex)
 {
     if (indices == buffer && baseVertexIndex == baseVertex)
         return false;
-    hash ^= Term(EPart::Indices, baseVertexIndex, PointerBits(indices)) ^ Term(EPart::Indices, baseVertex, PointerBits(buffer));
+    if (hashed)
+        hash ^= Term(EPart::Indices, baseVertexIndex, PointerBits(indices)) ^ Term(EPart::Indices, baseVertex, PointerBits(buffer));
     indices = buffer;
     baseVertexIndex = baseVertex;
     return true;
@@ -470,7 +471,8 @@ bool CD3D8State::SetVertexShader(DWORD handle)
 {
     if (vertexShader == handle)
         return false;
-    hash ^= Term(EPart::Shader, kVertexShader, vertexShader) ^ Term(EPart::Shader, kVertexShader, handle);
+    if (hashed)
+        hash ^= Term(EPart::Shader, kVertexShader, vertexShader) ^ Term(EPart::Shader, kVertexShader, handle);
     vertexShader = handle;
     layout = CD3D8VertexLayout(handle);
     Touch(kD3D8ChangeProgram);
@@ -481,7 +483,8 @@ bool CD3D8State::SetPixelShader(DWORD handle)
 {
     if (pixelShader == handle)
         return false;
-    hash ^= Term(EPart::Shader, kPixelShader, pixelShader) ^ Term(EPart::Shader, kPixelShader, handle);
+    if (hashed)
+        hash ^= Term(EPart::Shader, kPixelShader, pixelShader) ^ Term(EPart::Shader, kPixelShader, handle);
     pixelShader = handle;
     Touch(kD3D8ChangeProgram);
     return true;

@@ -49,8 +49,10 @@ struct CD3D8State {
     DWORD pixelShader;
     std::array<uint64_t, kD3D8ChangeGroups> serials;
     uint64_t lastSerial;
-    // Of every value but the serials, kept up by the setters: states of equal hashes draw alike.
+    // Of every value but the serials, kept up by the setters when hashed: states of equal hashes
+    // draw alike.
     uint64_t hash;
+    bool hashed = true;
 
     // The state of a new or reset device: its render target size, whether it has a depth
     // buffer and whether it does software vertex processing.
@@ -69,8 +71,20 @@ struct CD3D8State {
     // The setters, as the device's: each answers whether the value changed, after giving the
     // groups it belongs to new serials and bringing the hash up to date. They hold no references
     // on textures and buffers.
-    bool SetRenderState(DWORD state, DWORD value);
-    bool SetStageState(DWORD stage, DWORD type, DWORD value);
+    bool SetRenderState(DWORD state, DWORD value)
+    {
+        if (renderStates[state] == value)
+            return false;
+        ChangeRenderState(state, value);
+        return true;
+    }
+    bool SetStageState(DWORD stage, DWORD type, DWORD value)
+    {
+        if (stageStates[stage][type] == value)
+            return false;
+        ChangeStageState(stage, type, value);
+        return true;
+    }
     bool SetTexture(DWORD stage, IDirect3DBaseTexture8* texture);
     bool SetTransform(DWORD state, const D3DMATRIX& matrix);
     bool SetLight(DWORD index, const D3DLIGHT8& light);
@@ -90,6 +104,11 @@ struct CD3D8State {
     DWORD Render(D3DRENDERSTATETYPE state) const { return renderStates[state]; }
     float RenderFloat(D3DRENDERSTATETYPE state) const { return D3D8BitsFloat(renderStates[state]); }
     DWORD Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return stageStates[stage][type]; }
+
+private:
+    // The setters' work once the value differs.
+    void ChangeRenderState(DWORD state, DWORD value);
+    void ChangeStageState(DWORD stage, DWORD type, DWORD value);
 };
 
 // The light a light index gets when it is enabled without ever being set: white, directional,
