@@ -407,7 +407,7 @@ void CD3D8Device::BeforeBufferWrite(CD3D8BufferMemory& memory)
 void CD3D8Device::BufferGone(CD3D8BufferMemory& memory)
 {
     if (memory.ReadMark() == m_recordMark)
-        m_frame.Keep(memory.Release());
+        m_frame.Keep(memory.TakeBytes());
 }
 
 void CD3D8Device::Execute(const CD3D8FrameOp& op)

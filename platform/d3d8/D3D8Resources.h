@@ -51,8 +51,8 @@ public:
     const BYTE* Data() const { return m_data.get(); }
     UINT Length() const { return m_length; }
     bool IsLocked() const { return m_locks > 0; }
-    // The hash of the bytes from offset on, kept until the next lock for writing: what a draw
-    // reads, named by its content.
+    // The hash of the size bytes from offset on, kept until the next lock for writing: what a
+    // draw reads, named by its content.
     uint64_t Hash(UINT offset, UINT size);
     // The device's record mark when a recorded draw last read the content.
     uint64_t ReadMark() const { return m_readMark; }
@@ -60,7 +60,8 @@ public:
     // Hands the bytes over to the draws that read them and carries on with a copy; null when no
     // copy could be made (the memory is then left as it was).
     std::unique_ptr<BYTE[]> Renew();
-    std::unique_ptr<BYTE[]> Release() { return std::move(m_data); }
+    // Hands the bytes over for good, as the buffer goes.
+    std::unique_ptr<BYTE[]> TakeBytes() { return std::move(m_data); }
 
 private:
     struct CHashed {
