@@ -86,6 +86,19 @@ uint64_t LightTerm(DWORD index, const CD3D8Light& light)
     return Term(EPart::Light, index, BytesHash(light.light) + (light.enabled ? 1 : 0));
 }
 
+// A buffer and the number set with it (stride or base vertex), one part of the hash.
+template <class Buffer>
+bool SetBuffer(EPart part, Buffer*& held, UINT& heldNumber, Buffer* buffer, UINT number, CD3D8State& state)
+{
+    if (held == buffer && heldNumber == number)
+        return false;
+    if (state.hashed)
+        state.hash ^= Term(part, heldNumber, PointerBits(held)) ^ Term(part, number, PointerBits(buffer));
+    held = buffer;
+    heldNumber = number;
+    return true;
+}
+
 constexpr uint64_t kVertexShader = 0;
 constexpr uint64_t kPixelShader = 1;
 
@@ -367,7 +380,8 @@ bool CD3D8State::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     if (textures[stage] == texture)
         return false;
     if (hashed)
-        hash ^= Term(EPart::Texture, stage, PointerBits(textures[stage])) ^ Term(EPart::Texture, stage, PointerBits(texture));
+        hash ^= Term(EPart::Texture, stage, PointerBits(textures[stage])) ^
+                Term(EPart::Texture, stage, PointerBits(texture));
     textures[stage] = texture;
     return true;
 }
@@ -447,45 +461,34 @@ bool CD3D8State::SetViewport(const D3DVIEWPORT8& value)
 
 bool CD3D8State::SetStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
 {
-    if (streamSource == buffer && streamStride == stride)
-        return false;
-    if (hashed)
-        hash ^= Term(EPart::Stream, streamStride, PointerBits(streamSource)) ^ Term(EPart::Stream, stride, PointerBits(buffer));
-    streamSource = buffer;
-    streamStride = stride;
-    return true;
+    return SetBuffer(EPart::Stream, streamSource, streamStride, buffer, stride, *this);
 }
 
 bool CD3D8State::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertex)
 {
-    if (indices == buffer && baseVertexIndex == baseVertex)
-        return false;
-    if (hashed)
-        hash ^= Term(EPart::Indices, baseVertexIndex, PointerBits(indices)) ^ Term(EPart::Indices, baseVertex, PointerBits(buffer));
-    indices = buffer;
-    baseVertexIndex = baseVertex;
-    return true;
+    return SetBuffer(EPart::Indices, indices, baseVertexIndex, buffer, baseVertex, *this);
 }
 
 bool CD3D8State::SetVertexShader(DWORD handle)
 {
-    if (vertexShader == handle)
+    if (!SetShader(vertexShader, kVertexShader, handle))
         return false;
-    if (hashed)
-        hash ^= Term(EPart::Shader, kVertexShader, vertexShader) ^ Term(EPart::Shader, kVertexShader, handle);
-    vertexShader = handle;
     layout = CD3D8VertexLayout(handle);
-    Touch(kD3D8ChangeProgram);
     return true;
 }
 
 bool CD3D8State::SetPixelShader(DWORD handle)
 {
-    if (pixelShader == handle)
+    return SetShader(pixelShader, kPixelShader, handle);
+}
+
+bool CD3D8State::SetShader(DWORD& held, uint64_t which, DWORD handle)
+{
+    if (held == handle)
         return false;
     if (hashed)
-        hash ^= Term(EPart::Shader, kPixelShader, pixelShader) ^ Term(EPart::Shader, kPixelShader, handle);
-    pixelShader = handle;
+        hash ^= Term(EPart::Shader, which, held) ^ Term(EPart::Shader, which, handle);
+    held = handle;
     Touch(kD3D8ChangeProgram);
     return true;
 }

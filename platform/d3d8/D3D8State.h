@@ -109,6 +109,8 @@ private:
     // The setters' work once the value differs.
     void ChangeRenderState(DWORD state, DWORD value);
     void ChangeStageState(DWORD stage, DWORD type, DWORD value);
+    // The vertex or pixel shader's handle (which: its part of the hash).
+    bool SetShader(DWORD& held, uint64_t which, DWORD handle);
 };
 
 // The light a light index gets when it is enabled without ever being set: white, directional,

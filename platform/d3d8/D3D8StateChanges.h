@@ -20,7 +20,10 @@ public:
     };
 
     void RenderState(DWORD state) { Note(m_renderStates, m_renderNoted, state); }
-    void StageState(DWORD stage, DWORD type) { Note(m_stageStates, m_stageNoted, stage * D3D8_STAGE_STATE_LIMIT + type); }
+    void StageState(DWORD stage, DWORD type)
+    {
+        Note(m_stageStates, m_stageNoted, stage * D3D8_STAGE_STATE_LIMIT + type);
+    }
     void Texture(DWORD stage) { m_textures |= 1u << stage; }
     void Transform(DWORD state) { Note(m_transforms, m_transformNoted, state); }
     void Value(EValue value) { m_values |= value; }

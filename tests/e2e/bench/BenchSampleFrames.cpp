@@ -121,7 +121,8 @@ public:
     {
         const Step step = place.reach(*m_play);
         if (!step || !place.there(m_play->Report())) {
-            Fail((std::string("not at the ") + place.name + ": " + step.message() + " " + m_play->Report().Line()).c_str());
+            const std::string report = m_play->Report().Line();
+            Fail((std::string("not at the ") + place.name + ": " + step.message() + " " + report).c_str());
             return false;
         }
         return true;
