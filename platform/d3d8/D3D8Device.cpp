@@ -80,6 +80,8 @@ CD3D8Device::CD3D8Device(CD3D8& direct3D, D3DDEVTYPE type, HWND focusWindow, DWO
 {
     direct3D.AddRef();
     D3D8NameObject(this);
+    m_state.hashed = false;
+    m_execState.hashed = false;
     for (WORD i = 0; i < 256; ++i)
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = static_cast<WORD>(i * 257);
 }
@@ -186,9 +188,13 @@ void CD3D8Device::DropBindings()
 void CD3D8Device::ResetState()
 {
     DropBindings();
-    m_state.SetDefaults(m_presentation.BackBufferWidth, m_presentation.BackBufferHeight,
-                        m_presentation.EnableAutoDepthStencil != FALSE,
-                        (m_behaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0);
+    for (CD3D8State* state : {&m_state, &m_recorded, &m_execState})
+        state->SetDefaults(m_presentation.BackBufferWidth, m_presentation.BackBufferHeight,
+                           m_presentation.EnableAutoDepthStencil != FALSE,
+                           (m_behaviourFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) != 0);
+    m_changes.Clear();
+    m_frame.Clear();
+    ++m_recordMark;
 }
 
 void CD3D8Device::EnterDisplayMode()
@@ -304,7 +310,7 @@ HRESULT CD3D8Device::Present(const RECT* source, const RECT* destination, HWND o
 HRESULT CD3D8Device::DoPresent(const RECT* source, const RECT* destination, HWND overrideWindow, const void* dirtyRegion)
 {
     if (m_loss != D3D8Loss::None) {
-        FinishFrame(false);
+        FinishFrame(EFrameEnd::Dropped);
         return D3DERR_DEVICELOST;
     }
     bool copies = m_presentation.SwapEffect == D3DSWAPEFFECT_COPY || m_presentation.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
@@ -319,7 +325,7 @@ HRESULT CD3D8Device::DoPresent(const RECT* source, const RECT* destination, HWND
     ++m_stats.presents;
     if (ShowsRecordedFrameAgain(from, to, client)) {
         ++m_stats.retained;
-        FinishFrame(true);
+        FinishFrame(EFrameEnd::ShownAgain);
         return D3D_OK;
     }
     ExecuteRecorded();
@@ -327,31 +333,35 @@ HRESULT CD3D8Device::DoPresent(const RECT* source, const RECT* destination, HWND
         m_backBuffer.Present(from, to, static_cast<UINT>(client.right), static_cast<UINT>(client.bottom));
     m_context.SwapBuffers();
     m_shownRects = {from, to, client};
-    FinishFrame(true);
+    FinishFrame(EFrameEnd::Shown);
     return D3D_OK;
 }
 
-// Equal to the frame shown, untouched outside its commands and none of them run yet: the window
-// may keep its picture, when it still has it.
+// Equal to the frame shown, untouched outside its record and none of its work run yet: the
+// window may keep its picture, when it still has it.
 bool CD3D8Device::ShowsRecordedFrameAgain(const RECT& from, const RECT& to, const RECT& client)
 {
     std::array<RECT, 3> rects{from, to, client};
-    bool same = m_shownReproducible && !m_backBufferWritten && m_frame.Executed() == 0 && m_frame.StandsAlone() &&
+    bool same = m_shownReproducible && !m_backBufferWritten && !m_frame.RanWork() &&
                 std::memcmp(rects.data(), m_shownRects.data(), sizeof(rects)) == 0 && m_frame.SameAs(m_shown);
     return same && m_context.KeepShownFrame();
 }
 
 // Ends the frame: a shown one becomes the frame the next is compared with; after one that was
-// not shown there is nothing to compare with.
-void CD3D8Device::FinishFrame(bool shown)
+// not shown there is nothing to compare with. What was not run still changes the state.
+void CD3D8Device::FinishFrame(EFrameEnd end)
 {
-    if (!shown) {
-        m_shownReproducible = false;
-    } else if (m_frame.Executed() == m_frame.Commands().size()) {
+    if (end == EFrameEnd::Shown) {
         m_shownReproducible = !m_backBufferWritten && m_frame.StandsAlone();
         std::swap(m_frame, m_shown);
+    } else {
+        const std::vector<CD3D8FrameOp>& ops = m_frame.Ops();
+        for (size_t i = m_frame.Executed(); i < ops.size(); ++i)
+            D3D8ApplyFrameOp(m_execState, ops[i], m_frame.Bytes(ops[i]));
+        m_shownReproducible = m_shownReproducible && end == EFrameEnd::ShownAgain;
     }
     m_frame.Clear();
+    ++m_recordMark;
     m_backBufferWritten = false;
 }
 
@@ -363,10 +373,17 @@ void CD3D8Device::SetLoss(D3D8Loss loss)
 
 void CD3D8Device::ExecuteRecorded()
 {
-    const std::vector<CD3D8FrameCommand>& commands = m_frame.Commands();
-    for (size_t i = m_frame.Executed(); i < commands.size(); ++i)
-        Execute(commands[i]);
+    const std::vector<CD3D8FrameOp>& ops = m_frame.Ops();
+    for (size_t i = m_frame.Executed(); i < ops.size(); ++i)
+        Execute(ops[i]);
     m_frame.MarkExecuted();
+    ++m_recordMark;
+}
+
+void CD3D8Device::RunUnlessRepeating()
+{
+    if (m_frame.RanWork() || !m_shownReproducible || m_backBufferWritten || !m_frame.StillMatches(m_shown))
+        ExecuteRecorded();
 }
 
 void CD3D8Device::BackBufferWritten()
@@ -375,26 +392,65 @@ void CD3D8Device::BackBufferWritten()
     m_backBufferWritten = true;
 }
 
-void CD3D8Device::Execute(const CD3D8FrameCommand& command)
+// A buffer read by recorded work that did not run yet: the work keeps the bytes it reads.
+void CD3D8Device::BeforeBufferWrite(CD3D8BufferMemory& memory)
 {
-    if (!command.draw) {
-        m_renderer->Clear(command.state, static_cast<DWORD>(command.rects.size()),
-                          command.rects.empty() ? nullptr : command.rects.data(), command.flags, command.color,
-                          D3D8BitsFloat(command.depthBits), command.stencil);
-        ++m_stats.clears;
+    if (memory.ReadMark() != m_recordMark || memory.IsLocked())
         return;
+    std::unique_ptr<BYTE[]> read = memory.Renew();
+    if (read)
+        m_frame.Keep(std::move(read));
+    else
+        ExecuteRecorded();
+}
+
+void CD3D8Device::BufferGone(CD3D8BufferMemory& memory)
+{
+    if (memory.ReadMark() == m_recordMark)
+        m_frame.Keep(memory.TakeBytes());
+}
+
+void CD3D8Device::Execute(const CD3D8FrameOp& op)
+{
+    if (D3D8ApplyFrameOp(m_execState, op, m_frame.Bytes(op)))
+        return;
+    if (op.kind == ED3D8FrameOp::Clear)
+        ExecuteClear(op);
+    else
+        ExecuteDraw(op);
+}
+
+void CD3D8Device::ExecuteClear(const CD3D8FrameOp& clear)
+{
+    const std::array<uint32_t, 5>& n = clear.numbers;
+    const auto* rects = reinterpret_cast<const D3DRECT*>(m_frame.Bytes(clear));
+    const auto count = static_cast<DWORD>(clear.size / sizeof(D3DRECT));
+    m_renderer->Clear(m_execState, count, count > 0 ? rects : nullptr, n[0], n[1], D3D8BitsFloat(n[2]), n[3]);
+    ++m_stats.clears;
+}
+
+// The buffers' bytes are where the draw found them, as they were then; the buffers themselves
+// may be gone.
+void CD3D8Device::ExecuteDraw(const CD3D8FrameOp& draw)
+{
+    const std::array<uint32_t, 5>& n = draw.numbers;
+    CD3D8DrawSource source{static_cast<D3DPRIMITIVETYPE>(n[0]), n[1], n[3], nullptr, m_execState.streamStride,
+                           nullptr, 0};
+    if (draw.kind == ED3D8FrameOp::Draw) {
+        source.vertices = draw.sources[0] + static_cast<size_t>(n[2]) * source.stride;
+    } else if (draw.kind == ED3D8FrameOp::DrawIndexed) {
+        source.vertices = draw.sources[0] + static_cast<size_t>(m_execState.baseVertexIndex) * source.stride;
+        source.indices = draw.sources[1] + static_cast<size_t>(n[2]) * n[4];
+        source.indexSize = n[4];
+    } else {
+        source.vertexCount = n[2];
+        source.stride = n[3];
+        source.vertices = m_frame.Bytes(draw);
     }
-    CD3D8DrawSource source{command.type,
-                           command.primitiveCount,
-                           command.vertexCount,
-                           command.vertices.data(),
-                           command.stride,
-                           command.indices.empty() ? nullptr : command.indices.data(),
-                           command.indexSize};
-    auto shader = m_pixelShaders.find(command.state.pixelShader);
-    if (m_renderer->Draw(command.state, source, shader == m_pixelShaders.end() ? nullptr : &shader->second) >= 0) {
+    auto shader = m_pixelShaders.find(m_execState.pixelShader);
+    if (m_renderer->Draw(m_execState, source, shader == m_pixelShaders.end() ? nullptr : &shader->second) >= 0) {
         ++m_stats.draws;
-        m_stats.primitives += command.primitiveCount;
+        m_stats.primitives += source.primitiveCount;
     }
 }
 
@@ -427,22 +483,19 @@ HRESULT CD3D8Device::DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3D
 
 void CD3D8Device::RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
-    CD3D8FrameCommand command;
-    command.state = m_state;
-    if (rects)
-        command.rects.assign(rects, rects + count);
-    command.flags = flags;
-    command.color = color;
-    command.depthBits = D3D8FloatBits(z);
-    command.stencil = stencil;
     const D3DVIEWPORT8& viewport = m_state.viewport;
     bool wholeViewport = viewport.X == 0 && viewport.Y == 0 && viewport.Width == m_backBuffer.Width() &&
                          viewport.Height == m_backBuffer.Height();
     bool depth = m_backBuffer.HasDepthStencil();
     bool stencilBits = depth && HasStencil(m_presentation.AutoDepthStencilFormat);
-    command.wholeTarget = command.rects.empty() && wholeViewport && (flags & D3DCLEAR_TARGET) &&
-                          (!depth || (flags & D3DCLEAR_ZBUFFER)) && (!stencilBits || (flags & D3DCLEAR_STENCIL));
-    m_frame.Add(std::move(command));
+    bool someRects = count > 0 && rects;
+    bool wholeTarget = !someRects && wholeViewport && (flags & D3DCLEAR_TARGET) &&
+                       (!depth || (flags & D3DCLEAR_ZBUFFER)) && (!stencilBits || (flags & D3DCLEAR_STENCIL));
+    RecordStateChanges();
+    m_frame.Add(D3D8WorkOp(ED3D8FrameOp::Clear, {flags, color, D3D8FloatBits(z), stencil, wholeTarget ? 1u : 0u},
+                           m_recorded.ViewportHash()),
+                rects, someRects ? count * sizeof(D3DRECT) : 0);
+    RunUnlessRepeating();
 }
 
 void CD3D8Device::SetGammaRamp(DWORD flags, const D3DGAMMARAMP* ramp)
@@ -528,33 +581,24 @@ HRESULT CD3D8Device::CheckDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, UINT 
     return D3D_OK;
 }
 
-HRESULT CD3D8Device::Draw(const CD3D8DrawSource& source, size_t vertexBytes)
+void CD3D8Device::Draw(CD3D8FrameOp draw, const void* vertices, size_t vertexBytes)
 {
-    if (m_loss == D3D8Loss::None)
-        RecordDraw(source, vertexBytes);
-    return D3D_OK;
+    if (m_loss != D3D8Loss::None)
+        return;
+    RecordStateChanges();
+    draw.state = DrawState();
+    m_frame.Add(draw, vertices, vertexBytes);
+    RunUnlessRepeating();
 }
 
-void CD3D8Device::RecordDraw(const CD3D8DrawSource& source, size_t vertexBytes)
+uint64_t CD3D8Device::DrawState() const
 {
-    CD3D8FrameCommand command;
-    command.draw = true;
-    command.state = m_state;
+    std::array<uint64_t, D3D8_TEXTURE_STAGES> versions{};
     for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
-        if (m_state.textures[stage])
-            command.textureVersions[stage] = static_cast<CD3D8Texture*>(m_state.textures[stage])->Version();
+        if (const auto* texture = static_cast<const CD3D8Texture*>(m_recorded.textures[stage]))
+            versions[stage] = texture->Version();
     }
-    command.type = source.type;
-    command.primitiveCount = source.primitiveCount;
-    command.vertexCount = source.vertexCount;
-    command.stride = source.stride;
-    command.indexSize = source.indexSize;
-    command.vertices.assign(source.vertices, source.vertices + vertexBytes);
-    if (source.indices) {
-        const auto* indices = static_cast<const BYTE*>(source.indices);
-        command.indices.assign(indices, indices + static_cast<size_t>(source.vertexCount) * source.indexSize);
-    }
-    m_frame.Add(std::move(command));
+    return m_recorded.HashWith(versions);
 }
 
 HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
@@ -576,9 +620,11 @@ HRESULT CD3D8Device::DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
     uint64_t end = (static_cast<uint64_t>(startVertex) + vertexCount - 1) * stride + m_state.layout.size;
     if (end > buffer->Length())
         return D3DERR_INVALIDCALL;
-    CD3D8DrawSource source{type, primitiveCount, vertexCount, buffer->Data() + static_cast<size_t>(startVertex) * stride,
-                           stride, nullptr, 0};
-    return Draw(source, static_cast<size_t>(end - static_cast<uint64_t>(startVertex) * stride));
+    const UINT first = startVertex * stride;
+    buffer->Memory().NoteRead(m_recordMark);
+    Draw(D3D8WorkOp(ED3D8FrameOp::Draw, {type, primitiveCount, startVertex, vertexCount}, 0, {buffer->Data()},
+                    {buffer->Memory().Hash(first, static_cast<UINT>(end) - first)}));
+    return D3D_OK;
 }
 
 HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT startIndex,
@@ -608,16 +654,17 @@ HRESULT CD3D8Device::DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startInd
                 return D3DERR_INVALIDCALL;
         }
     }
-    CD3D8DrawSource source{type,
-                           primitiveCount,
-                           indexCount,
-                           buffer->Data() + static_cast<size_t>(base) * stride,
-                           stride,
-                           indices->Data() + static_cast<size_t>(startIndex) * indices->IndexSize(),
-                           indices->IndexSize()};
-    // Up to the buffer's largest index: the range's own may lie anywhere below it.
-    const uint64_t reach = uint64_t{indices->Largest()} * stride + vertexSize;
-    return Draw(source, static_cast<size_t>(std::min(reach, buffer->Length() - base * stride)));
+    // The vertices up to the buffer's largest index: the range's own may lie anywhere below it.
+    const uint64_t first = base * stride;
+    const uint64_t reach = std::min(uint64_t{indices->Largest()} * stride + vertexSize, buffer->Length() - first);
+    const UINT indexSize = indices->IndexSize();
+    buffer->Memory().NoteRead(m_recordMark);
+    indices->Memory().NoteRead(m_recordMark);
+    Draw(D3D8WorkOp(ED3D8FrameOp::DrawIndexed, {type, primitiveCount, startIndex, indexCount, indexSize}, 0,
+                    {buffer->Data(), indices->Data()},
+                    {buffer->Memory().Hash(static_cast<UINT>(first), static_cast<UINT>(reach)),
+                     indices->Memory().Hash(startIndex * indexSize, indexCount * indexSize)}));
+    return D3D_OK;
 }
 
 HRESULT CD3D8Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -634,8 +681,8 @@ HRESULT CD3D8Device::DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCoun
     HRESULT result = CheckDraw(type, primitiveCount, stride, vertexCount);
     if (result < 0 || !vertices)
         return D3DERR_INVALIDCALL;
-    CD3D8DrawSource source{type, primitiveCount, vertexCount, static_cast<const BYTE*>(vertices), stride, nullptr, 0};
-    result = Draw(source, static_cast<size_t>(vertexCount - 1) * stride + m_state.layout.size);
+    Draw(D3D8WorkOp(ED3D8FrameOp::DrawUser, {type, primitiveCount, vertexCount, stride}, 0), vertices,
+         static_cast<size_t>(vertexCount - 1) * stride + m_state.layout.size);
     PutStreamSource(nullptr, 0);
-    return result;
+    return D3D_OK;
 }

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/d3d8/D3D8.h"
 #include "platform/d3d8/D3D8BackBuffer.h"
@@ -12,10 +13,12 @@
 #include "platform/d3d8/D3D8Renderer.h"
 #include "platform/d3d8/D3D8State.h"
 #include "platform/d3d8/D3D8StateBlock.h"
+#include "platform/d3d8/D3D8StateChanges.h"
 #include "platform/d3d8/D3D8Surfaces.h"
 #include "platform/d3d8/D3D8Harness.h"
 
 class CD3D8;
+class CD3D8BufferMemory;
 
 // The device: checks every call as Direct3D 8 does, keeps the state, and hands drawing to the
 // OpenGL renderer on its own context.
@@ -100,6 +103,9 @@ public:
     void ExecuteRecorded();
     // The back buffer is about to be written outside the recorded work.
     void BackBufferWritten();
+    // The buffer is about to be written, or goes: the recorded draws that read it keep its bytes.
+    void BeforeBufferWrite(CD3D8BufferMemory& memory);
+    void BufferGone(CD3D8BufferMemory& memory);
 
 private:
     friend class CD3D8DeviceView;  // a harness's read-only view of the device
@@ -118,21 +124,31 @@ private:
     HRESULT DoDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DoDrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT startIndex, UINT primitiveCount);
     HRESULT DoDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
-    // Records the draw, with the vertex bytes it reads from source.vertices.
-    HRESULT Draw(const CD3D8DrawSource& source, size_t vertexBytes);
+    // Records the draw, with the bytes of vertices given by pointer and the state it runs in.
+    void Draw(CD3D8FrameOp draw, const void* vertices = nullptr, size_t vertexBytes = 0);
     void RecordClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
-    void RecordDraw(const CD3D8DrawSource& source, size_t vertexBytes);
-    void Execute(const CD3D8FrameCommand& command);
+    // The hash of the state a draw runs in, with the content of its textures.
+    uint64_t DrawState() const;
+    void RecordStateChanges();
+    void RecordValueChanges();
+    // Runs what is recorded once the frame cannot be the one shown again.
+    void RunUnlessRepeating();
+    void Execute(const CD3D8FrameOp& op);
+    void ExecuteClear(const CD3D8FrameOp& clear);
+    void ExecuteDraw(const CD3D8FrameOp& draw);
     bool ShowsRecordedFrameAgain(const RECT& from, const RECT& to, const RECT& client);
-    void FinishFrame(bool shown);
+    enum class EFrameEnd { Shown, ShownAgain, Dropped };
+    void FinishFrame(EFrameEnd end);
     void ResetState();
     void DropBindings();
     void EnterDisplayMode();
     void LeaveDisplayMode();
     bool IsPure() const { return (m_behaviourFlags & D3DCREATE_PUREDEVICE) != 0; }
 
-    void PutRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
-    void PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    void PutRenderState(DWORD state, DWORD value);
+    void PutStageState(DWORD stage, DWORD type, DWORD value);
+    void PutRenderStates(const CD3D8RenderStateEntry* states, size_t count) override;
+    void PutStageStates(const CD3D8StageStateEntry* states, size_t count) override;
     void PutTexture(DWORD stage, IDirect3DBaseTexture8* texture) override;
     void PutTransform(DWORD state, const D3DMATRIX& matrix) override;
     void PutLight(DWORD index, const D3DLIGHT8& light) override;
@@ -158,7 +174,7 @@ private:
     CD3D8BackBufferSurface m_renderTarget;
     CD3D8State m_state{};
     D3DGAMMARAMP m_gamma{};
-    std::map<DWORD, std::unique_ptr<CD3D8StateBlock>> m_stateBlocks;
+    std::unordered_map<DWORD, std::unique_ptr<CD3D8StateBlock>> m_stateBlocks;
     std::unique_ptr<CD3D8StateBlock> m_recording;
     DWORD m_nextStateBlock = 1;
     std::map<DWORD, CD3D8PixelShader> m_pixelShaders;
@@ -170,10 +186,17 @@ private:
     UINT m_defaultPoolResources = 0;
     CD3D8DeviceStats m_stats{};
     // The frame being recorded and the last one presented, with the rectangles it was shown by.
-    // A frame equal to the one shown, whose picture stands on its commands alone, is not run again.
+    // A frame equal to the one shown, whose picture stands on its record alone, is not run again.
+    // The recorded work runs in m_execState, the state as of the last entry run.
+    // The state changes are recorded as the next work needs them: m_recorded holds the values the
+    // record last named, with their hash, and m_changes what changed in m_state since.
     CD3D8FrameRecord m_frame;
     CD3D8FrameRecord m_shown;
+    CD3D8State m_recorded{};
+    CD3D8StateChanges m_changes;
+    CD3D8State m_execState{};
+    uint64_t m_recordMark = 1;  // changes whenever no recorded work is left waiting
     std::array<RECT, 3> m_shownRects{};
-    bool m_shownReproducible = false;  // the picture shown is what m_shown's commands make
-    bool m_backBufferWritten = false;  // in this frame, outside its commands
+    bool m_shownReproducible = false;  // the picture shown is what m_shown's record makes
+    bool m_backBufferWritten = false;  // in this frame, outside its record
 };

@@ -1,7 +1,5 @@
 #include "platform/d3d8/D3D8Device.h"
 
-#include <cstring>
-
 #include "platform/d3d8/D3D8FixedFunction.h"
 #include "platform/d3d8/D3D8ProgramCache.h"
 #include "platform/d3d8/D3D8Resources.h"
@@ -24,124 +22,158 @@ bool OwnedBy(Resource* resource, const CD3D8Device* device)
 
 // ---- What the setters put into the state ------------------------------------------------------
 
-void CD3D8Device::PutRenderState(D3DRENDERSTATETYPE state, DWORD value)
+void CD3D8Device::PutRenderState(DWORD state, DWORD value)
 {
-    DWORD& held = m_state.renderStates[state];
-    if (held == value)
-        return;
-    held = value;
-    m_state.Touch(D3D8RenderStateChanges(state));
+    if (m_state.SetRenderState(state, value))
+        m_changes.RenderState(state);
 }
 
-void CD3D8Device::PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+void CD3D8Device::PutStageState(DWORD stage, DWORD type, DWORD value)
 {
-    DWORD& held = m_state.stageStates[stage][type];
-    if (held == value)
-        return;
-    held = value;
-    m_state.Touch(D3D8StageStateChanges(type));
+    if (m_state.SetStageState(stage, type, value))
+        m_changes.StageState(stage, type);
+}
+
+void CD3D8Device::PutRenderStates(const CD3D8RenderStateEntry* states, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        PutRenderState(states[i].first, states[i].second);
+}
+
+void CD3D8Device::PutStageStates(const CD3D8StageStateEntry* states, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        PutStageState(states[i].first.first, states[i].first.second, states[i].second);
 }
 
 void CD3D8Device::PutTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
-    if (m_state.textures[stage] == texture)
+    IDirect3DBaseTexture8* old = m_state.textures[stage];
+    if (!m_state.SetTexture(stage, texture))
         return;
     D3D8HoldBinding(texture);
-    D3D8DropBinding(m_state.textures[stage]);
-    m_state.textures[stage] = texture;
+    D3D8DropBinding(old);
+    m_changes.Texture(stage);
 }
 
 void CD3D8Device::PutTransform(DWORD state, const D3DMATRIX& matrix)
 {
-    D3DMATRIX& held = *m_state.Transform(state);
-    if (memcmp(&held, &matrix, sizeof matrix) == 0)
-        return;
-    uint32_t changes = 0;
-    if (state == D3DTS_VIEW)
-        changes = kD3D8ChangeTransforms | kD3D8ChangeLights;
-    else if (state == D3DTS_PROJECTION)
-        changes = kD3D8ChangeTransforms | ((held.m[2][3] != 0.0f) != (matrix.m[2][3] != 0.0f) ? kD3D8ChangeProgram : 0);
-    else if (state == D3DTS_WORLD)
-        changes = kD3D8ChangeTransforms;
-    held = matrix;
-    m_state.Touch(changes);
+    if (m_state.SetTransform(state, matrix))
+        m_changes.Transform(state);
 }
 
 void CD3D8Device::PutLight(DWORD index, const D3DLIGHT8& light)
 {
-    auto it = m_state.lights.find(index);
-    if (it == m_state.lights.end())
-        m_state.lights.emplace(index, CD3D8Light{light, false});
-    else if (memcmp(&it->second.light, &light, sizeof light) != 0)
-        it->second.light = light;
-    else
-        return;
-    m_state.Touch(kD3D8ChangeLights);
+    if (m_state.SetLight(index, light))
+        m_changes.Value(CD3D8StateChanges::kLights);
 }
 
 void CD3D8Device::PutLightEnable(DWORD index, bool enable)
 {
-    auto it = m_state.lights.find(index);
-    if (it == m_state.lights.end())
-        m_state.lights.emplace(index, CD3D8Light{D3D8DefaultLight(), enable});
-    else if (it->second.enabled != enable)
-        it->second.enabled = enable;
-    else
-        return;
-    m_state.Touch(kD3D8ChangeLights | kD3D8ChangeProgram);
+    if (m_state.SetLightEnable(index, enable))
+        m_changes.Value(CD3D8StateChanges::kLights);
 }
 
 void CD3D8Device::PutMaterial(const D3DMATERIAL8& material)
 {
-    if (memcmp(&m_state.material, &material, sizeof material) == 0)
-        return;
-    m_state.material = material;
-    m_state.Touch(kD3D8ChangeMaterial);
+    if (m_state.SetMaterial(material))
+        m_changes.Value(CD3D8StateChanges::kMaterial);
 }
 
 void CD3D8Device::PutViewport(const D3DVIEWPORT8& viewport)
 {
-    if (memcmp(&m_state.viewport, &viewport, sizeof viewport) == 0)
-        return;
-    m_state.viewport = viewport;
-    m_state.Touch(kD3D8ChangeConstants);
+    if (m_state.SetViewport(viewport))
+        m_changes.Value(CD3D8StateChanges::kViewport);
 }
 
 void CD3D8Device::PutStreamSource(IDirect3DVertexBuffer8* buffer, UINT stride)
 {
-    if (m_state.streamSource != buffer) {
+    IDirect3DVertexBuffer8* old = m_state.streamSource;
+    if (!m_state.SetStreamSource(buffer, stride))
+        return;
+    if (buffer != old) {
         D3D8HoldBinding(buffer);
-        D3D8DropBinding(m_state.streamSource);
-        m_state.streamSource = buffer;
+        D3D8DropBinding(old);
     }
-    m_state.streamStride = stride;
+    m_changes.Value(CD3D8StateChanges::kStream);
 }
 
 void CD3D8Device::PutIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexIndex)
 {
-    if (m_state.indices != buffer) {
+    IDirect3DIndexBuffer8* old = m_state.indices;
+    if (!m_state.SetIndices(buffer, baseVertexIndex))
+        return;
+    if (buffer != old) {
         D3D8HoldBinding(buffer);
-        D3D8DropBinding(m_state.indices);
-        m_state.indices = buffer;
+        D3D8DropBinding(old);
     }
-    m_state.baseVertexIndex = baseVertexIndex;
+    m_changes.Value(CD3D8StateChanges::kIndices);
 }
 
 void CD3D8Device::PutVertexShader(DWORD handle)
 {
-    if (m_state.vertexShader == handle)
-        return;
-    m_state.vertexShader = handle;
-    m_state.layout = CD3D8VertexLayout(handle);
-    m_state.Touch(kD3D8ChangeProgram);
+    if (m_state.SetVertexShader(handle))
+        m_changes.Value(CD3D8StateChanges::kVertexShader);
 }
 
 void CD3D8Device::PutPixelShader(DWORD handle)
 {
-    if (m_state.pixelShader == handle)
+    if (m_state.SetPixelShader(handle))
+        m_changes.Value(CD3D8StateChanges::kPixelShader);
+}
+
+// The changes since the record last named the state, as far as they leave values other than
+// they were then, each with the state the work runs in.
+void CD3D8Device::RecordStateChanges()
+{
+    if (!m_changes.Any())
         return;
-    m_state.pixelShader = handle;
-    m_state.Touch(kD3D8ChangeProgram);
+    for (DWORD state : m_changes.RenderStates()) {
+        if (m_recorded.SetRenderState(state, m_state.renderStates[state]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::RenderState, {state, m_state.renderStates[state]}));
+    }
+    for (DWORD at : m_changes.StageStates()) {
+        const DWORD stage = at / D3D8_STAGE_STATE_LIMIT;
+        const DWORD type = at % D3D8_STAGE_STATE_LIMIT;
+        if (m_recorded.SetStageState(stage, type, m_state.stageStates[stage][type]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StageState, {stage, type, m_state.stageStates[stage][type]}));
+    }
+    for (DWORD stage = 0; stage < D3D8_TEXTURE_STAGES; ++stage) {
+        if ((m_changes.Textures() & (1u << stage)) && m_recorded.SetTexture(stage, m_state.textures[stage]))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Texture, {stage}, m_state.textures[stage]));
+    }
+    for (DWORD state : m_changes.Transforms()) {
+        const D3DMATRIX& matrix = *m_state.Transform(state);
+        if (m_recorded.SetTransform(state, matrix))
+            m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Transform, {state}), &matrix, sizeof matrix);
+    }
+    RecordValueChanges();
+    m_changes.Clear();
+}
+
+void CD3D8Device::RecordValueChanges()
+{
+    if (m_changes.Has(CD3D8StateChanges::kLights)) {
+        for (const auto& [index, light] : m_state.lights) {
+            if (m_recorded.SetLight(index, light.light))
+                m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Light, {index}), &light.light, sizeof light.light);
+            if (m_recorded.SetLightEnable(index, light.enabled))
+                m_frame.Add(D3D8FrameOp(ED3D8FrameOp::LightEnable, {index, light.enabled ? 1u : 0u}));
+        }
+    }
+    if (m_changes.Has(CD3D8StateChanges::kMaterial) && m_recorded.SetMaterial(m_state.material))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Material, {}), &m_state.material, sizeof m_state.material);
+    if (m_changes.Has(CD3D8StateChanges::kViewport) && m_recorded.SetViewport(m_state.viewport))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Viewport, {}), &m_state.viewport, sizeof m_state.viewport);
+    if (m_changes.Has(CD3D8StateChanges::kStream) &&
+        m_recorded.SetStreamSource(m_state.streamSource, m_state.streamStride))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::StreamSource, {m_state.streamStride}, m_state.streamSource));
+    if (m_changes.Has(CD3D8StateChanges::kIndices) && m_recorded.SetIndices(m_state.indices, m_state.baseVertexIndex))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::Indices, {m_state.baseVertexIndex}, m_state.indices));
+    if (m_changes.Has(CD3D8StateChanges::kVertexShader) && m_recorded.SetVertexShader(m_state.vertexShader))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::VertexShader, {m_state.vertexShader}));
+    if (m_changes.Has(CD3D8StateChanges::kPixelShader) && m_recorded.SetPixelShader(m_state.pixelShader))
+        m_frame.Add(D3D8FrameOp(ED3D8FrameOp::PixelShader, {m_state.pixelShader}));
 }
 
 // ---- Setters and getters ----------------------------------------------------------------------

@@ -163,6 +163,12 @@ std::string Argument(DWORD arg, UINT stage)
     return value;
 }
 
+// Operations whose results stay within 0 to 1, as their arguments do: they need no clamp.
+bool StaysInRange(DWORD op)
+{
+    return op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE;
+}
+
 std::string Operation(DWORD op, const std::array<DWORD, 3>& args, UINT stage, bool texture)
 {
     std::string a0 = Argument(args[0], stage);
@@ -383,8 +389,10 @@ std::string D3D8CombinerBody(const CD3D8CombinerKey& key, DWORD& samplers)
                                                                 : Operation(stage.alphaOp, stage.alphaArgs, s, sampled);
         text += "    vec4 colorResult" + name + " = " + color + ";\n";
         text += "    vec4 alphaResult" + name + " = " + alpha + ";\n";
-        text += std::string("    ") + (stage.toTemp ? "temp" : "current") + " = clamp(vec4(colorResult" + name +
-                ".rgb, alphaResult" + name + ".a), 0.0, 1.0);\n";
+        const std::string result = "vec4(colorResult" + name + ".rgb, alphaResult" + name + ".a)";
+        const bool inRange = StaysInRange(stage.colorOp) && StaysInRange(stage.alphaOp);
+        text += std::string("    ") + (stage.toTemp ? "temp" : "current") + " = " +
+                (inRange ? result : "clamp(" + result + ", 0.0, 1.0)") + ";\n";
     }
     if (key.specularAdd)
         text += "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";

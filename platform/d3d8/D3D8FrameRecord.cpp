@@ -5,63 +5,136 @@
 
 namespace {
 
+constexpr size_t kByteAlignment = 8;  // of each entry's bytes, read in place as their own type
+
+bool SameRange(const void* a, const void* b, size_t size)
+{
+    return size == 0 || std::memcmp(a, b, size) == 0;
+}
+
 template <class T>
-bool SameBits(const T& a, const T& b)
+T Read(const BYTE* bytes)
 {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
-bool SameLights(const std::map<DWORD, CD3D8Light>& a, const std::map<DWORD, CD3D8Light>& b)
+bool IsWork(ED3D8FrameOp kind)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
-               return x.first == y.first && x.second.enabled == y.second.enabled && SameBits(x.second.light, y.second.light);
-           });
-}
-
-bool SameRects(const std::vector<D3DRECT>& a, const std::vector<D3DRECT>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(D3DRECT)) == 0);
-}
-
-bool SameCommand(const CD3D8FrameCommand& a, const CD3D8FrameCommand& b)
-{
-    if (a.draw != b.draw)
-        return false;
-    // A clear reads no state but the viewport.
-    if (!a.draw)
-        return SameBits(a.state.viewport, b.state.viewport) && SameRects(a.rects, b.rects) && a.flags == b.flags &&
-               a.color == b.color && a.depthBits == b.depthBits && a.stencil == b.stencil;
-    return a.textureVersions == b.textureVersions && D3D8SameDrawState(a.state, b.state) && a.type == b.type &&
-           a.primitiveCount == b.primitiveCount && a.vertexCount == b.vertexCount && a.stride == b.stride &&
-           a.indexSize == b.indexSize && a.vertices == b.vertices && a.indices == b.indices;
+    return kind >= ED3D8FrameOp::Clear;
 }
 
 } // namespace
 
-bool D3D8SameDrawState(const CD3D8State& a, const CD3D8State& b)
+bool D3D8ApplyFrameOp(CD3D8State& state, const CD3D8FrameOp& op, const BYTE* bytes)
 {
-    return a.renderStates == b.renderStates && a.stageStates == b.stageStates && a.textures == b.textures &&
-           SameBits(a.view, b.view) && SameBits(a.projection, b.projection) &&
-           SameBits(a.textureTransforms, b.textureTransforms) && SameBits(a.world, b.world) &&
-           SameLights(a.lights, b.lights) && SameBits(a.material, b.material) && SameBits(a.viewport, b.viewport) &&
-           a.streamSource == b.streamSource && a.streamStride == b.streamStride && a.indices == b.indices &&
-           a.baseVertexIndex == b.baseVertexIndex && a.vertexShader == b.vertexShader && a.pixelShader == b.pixelShader;
+    const std::array<uint32_t, 5>& n = op.numbers;
+    switch (op.kind) {
+    case ED3D8FrameOp::RenderState:
+        state.SetRenderState(n[0], n[1]);
+        return true;
+    case ED3D8FrameOp::StageState:
+        state.SetStageState(n[0], n[1], n[2]);
+        return true;
+    case ED3D8FrameOp::Texture:
+        state.SetTexture(n[0], static_cast<IDirect3DBaseTexture8*>(op.object));
+        return true;
+    case ED3D8FrameOp::Transform:
+        state.SetTransform(n[0], Read<D3DMATRIX>(bytes));
+        return true;
+    case ED3D8FrameOp::Light:
+        state.SetLight(n[0], Read<D3DLIGHT8>(bytes));
+        return true;
+    case ED3D8FrameOp::LightEnable:
+        state.SetLightEnable(n[0], n[1] != 0);
+        return true;
+    case ED3D8FrameOp::Material:
+        state.SetMaterial(Read<D3DMATERIAL8>(bytes));
+        return true;
+    case ED3D8FrameOp::Viewport:
+        state.SetViewport(Read<D3DVIEWPORT8>(bytes));
+        return true;
+    case ED3D8FrameOp::StreamSource:
+        state.SetStreamSource(static_cast<IDirect3DVertexBuffer8*>(op.object), n[0]);
+        return true;
+    case ED3D8FrameOp::Indices:
+        state.SetIndices(static_cast<IDirect3DIndexBuffer8*>(op.object), n[0]);
+        return true;
+    case ED3D8FrameOp::VertexShader:
+        state.SetVertexShader(n[0]);
+        return true;
+    case ED3D8FrameOp::PixelShader:
+        state.SetPixelShader(n[0]);
+        return true;
+    default:
+        return false;
+    }
+}
+
+const BYTE* CD3D8FrameRecord::Bytes(const CD3D8FrameOp& op) const
+{
+    return (IsWork(op.kind) ? m_workBytes : m_stateBytes).data() + op.offset;
 }
 
 void CD3D8FrameRecord::Clear()
 {
-    m_commands.clear();
+    m_ops.clear();
+    m_stateBytes.clear();
+    m_work.clear();
+    m_workBytes.clear();
+    m_kept.clear();
     m_executed = 0;
+    m_firstWork = SIZE_MAX;
+    m_standsAlone = false;
+    m_matchedWork = 0;
+    m_matchedBytes = 0;
+    m_differs = false;
 }
 
-bool CD3D8FrameRecord::StandsAlone() const
+void CD3D8FrameRecord::Add(const CD3D8FrameOp& op, const void* bytes, size_t size)
 {
-    return std::any_of(m_commands.begin(), m_commands.end(),
-                       [](const CD3D8FrameCommand& command) { return !command.draw && command.wholeTarget; });
+    const bool work = IsWork(op.kind);
+    std::vector<BYTE>& arena = work ? m_workBytes : m_stateBytes;
+    CD3D8FrameOp& added = m_ops.emplace_back(op);
+    added.offset = arena.size();
+    added.size = size;
+    if (size > 0) {
+        arena.resize(arena.size() + (size + kByteAlignment - 1) / kByteAlignment * kByteAlignment);
+        std::memcpy(arena.data() + added.offset, bytes, size);
+    }
+    if (!work)
+        return;
+    CD3D8FrameOp& compared = m_work.emplace_back(added);
+    compared.sources = {};
+    m_firstWork = std::min(m_firstWork, m_ops.size() - 1);
+    m_standsAlone = m_standsAlone || (op.kind == ED3D8FrameOp::Clear && op.numbers[4] != 0);
 }
 
-bool CD3D8FrameRecord::SameAs(const CD3D8FrameRecord& other) const
+void CD3D8FrameRecord::MarkExecuted()
 {
-    return m_commands.size() == other.m_commands.size() &&
-           std::equal(m_commands.begin(), m_commands.end(), other.m_commands.begin(), SameCommand);
+    m_executed = m_ops.size();
+    m_kept.clear();
+}
+
+bool CD3D8FrameRecord::StillMatches(const CD3D8FrameRecord& other)
+{
+    if (m_differs)
+        return false;
+    const size_t work = m_work.size();
+    const size_t bytes = m_workBytes.size();
+    m_differs = work > other.m_work.size() || bytes > other.m_workBytes.size() ||
+                !SameRange(m_work.data() + m_matchedWork, other.m_work.data() + m_matchedWork,
+                           (work - m_matchedWork) * sizeof(CD3D8FrameOp)) ||
+                !SameRange(m_workBytes.data() + m_matchedBytes, other.m_workBytes.data() + m_matchedBytes,
+                           bytes - m_matchedBytes);
+    m_matchedWork = work;
+    m_matchedBytes = bytes;
+    return !m_differs;
+}
+
+bool CD3D8FrameRecord::SameAs(const CD3D8FrameRecord& other)
+{
+    return StillMatches(other) && m_work.size() == other.m_work.size() &&
+           m_workBytes.size() == other.m_workBytes.size();
 }

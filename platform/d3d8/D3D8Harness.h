@@ -38,9 +38,20 @@ public:
     virtual HRESULT NextResetResult(const void* device) = 0;
 };
 
-// The installed harness; null in the program.
-CD3D8Harness* D3D8Harness();
-void SetD3D8Harness(CD3D8Harness* harness);
+namespace D3D8HarnessSlot {
+inline CD3D8Harness* installed = nullptr;
+}
+
+// The installed harness; null in the program. Read at every call, so it is inline.
+inline CD3D8Harness* D3D8Harness()
+{
+    return D3D8HarnessSlot::installed;
+}
+
+inline void SetD3D8Harness(CD3D8Harness* harness)
+{
+    D3D8HarnessSlot::installed = harness;
+}
 
 // Tells the harness of a call; returns the result.
 inline HRESULT D3D8Record(const char* name, std::initializer_list<uint64_t> args, HRESULT result)

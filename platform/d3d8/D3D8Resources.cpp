@@ -1,6 +1,7 @@
 #include "platform/d3d8/D3D8Resources.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/d3d8/D3D8Device.h"
@@ -69,6 +70,18 @@ template class CD3D8Resource<IDirect3DVertexBuffer8>;
 template class CD3D8Resource<IDirect3DIndexBuffer8>;
 template class CD3D8Resource<IDirect3DTexture8>;
 
+uint64_t D3D8NewContentVersion()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+namespace {
+
+constexpr size_t kHashesKept = 16;  // ranges of a buffer whose hashes are kept
+
+} // namespace
+
 HRESULT CD3D8BufferMemory::Allocate(UINT length)
 {
     if (length == 0)
@@ -82,13 +95,40 @@ HRESULT CD3D8BufferMemory::Allocate(UINT length)
     return D3D_OK;
 }
 
-HRESULT CD3D8BufferMemory::Lock(UINT offset, UINT size, BYTE** data)
+HRESULT CD3D8BufferMemory::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
     if (!data || offset > m_length || size > m_length - offset)
         return D3DERR_INVALIDCALL;
     *data = m_data.get() + offset;
     ++m_locks;
+    if (!(flags & D3DLOCK_READONLY))
+        m_hashes.clear();
     return D3D_OK;
+}
+
+uint64_t CD3D8BufferMemory::Hash(UINT offset, UINT size)
+{
+    for (const CHashed& hashed : m_hashes) {
+        if (hashed.offset == offset && hashed.size == size)
+            return hashed.hash;
+    }
+    const uint64_t hash = D3D8HashBytes(m_data.get() + offset, size);
+    if (IsLocked())
+        return hash;
+    if (m_hashes.size() == kHashesKept)
+        m_hashes.erase(m_hashes.begin());
+    m_hashes.push_back(CHashed{offset, size, hash});
+    return hash;
+}
+
+std::unique_ptr<BYTE[]> CD3D8BufferMemory::Renew()
+{
+    std::unique_ptr<BYTE[]> copy(new (std::nothrow) BYTE[m_length]);
+    if (!copy)
+        return nullptr;
+    std::memcpy(copy.get(), m_data.get(), m_length);
+    std::swap(copy, m_data);
+    return copy;
 }
 
 HRESULT CD3D8BufferMemory::Unlock()
@@ -104,10 +144,17 @@ CD3D8VertexBuffer::CD3D8VertexBuffer(CD3D8Device& device, DWORD usage, DWORD fvf
 {
 }
 
+CD3D8VertexBuffer::~CD3D8VertexBuffer()
+{
+    Device().BufferGone(m_memory);
+}
+
 HRESULT CD3D8VertexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    if (!(flags & D3DLOCK_READONLY))
+        Device().BeforeBufferWrite(m_memory);
     return D3D8Record("IDirect3DVertexBuffer8::Lock", {D3D8ObjectNumber(this), offset, size, flags},
-                      m_memory.Lock(offset, size, data));
+                      m_memory.Lock(offset, size, data, flags));
 }
 
 HRESULT CD3D8VertexBuffer::Unlock()
@@ -128,11 +175,18 @@ CD3D8IndexBuffer::CD3D8IndexBuffer(CD3D8Device& device, DWORD usage, D3DFORMAT f
 {
 }
 
+CD3D8IndexBuffer::~CD3D8IndexBuffer()
+{
+    Device().BufferGone(m_memory);
+}
+
 HRESULT CD3D8IndexBuffer::Lock(UINT offset, UINT size, BYTE** data, DWORD flags)
 {
+    if (!(flags & D3DLOCK_READONLY))
+        Device().BeforeBufferWrite(m_memory);
     m_largestKnown = false;
     return D3D8Record("IDirect3DIndexBuffer8::Lock", {D3D8ObjectNumber(this), offset, size, flags},
-                      m_memory.Lock(offset, size, data));
+                      m_memory.Lock(offset, size, data, flags));
 }
 
 HRESULT CD3D8IndexBuffer::Unlock()

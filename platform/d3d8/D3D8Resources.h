@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/d3d8/D3D8.h"
 
@@ -37,25 +38,49 @@ private:
     ULONG m_bindings = 0;
 };
 
-// Memory of a vertex or index buffer, locked any number of times, always at the same address.
+// A new content version of a texture: none is ever given twice.
+uint64_t D3D8NewContentVersion();
+
+// Memory of a vertex or index buffer, locked any number of times at the same address; a lock
+// for writing after the device recorded draws that read it may move it (see Renew).
 class CD3D8BufferMemory {
 public:
     HRESULT Allocate(UINT length);
-    HRESULT Lock(UINT offset, UINT size, BYTE** data);
+    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags);
     HRESULT Unlock();
     const BYTE* Data() const { return m_data.get(); }
     UINT Length() const { return m_length; }
     bool IsLocked() const { return m_locks > 0; }
+    // The hash of the size bytes from offset on, kept until the next lock for writing: what a
+    // draw reads, named by its content.
+    uint64_t Hash(UINT offset, UINT size);
+    // The device's record mark when a recorded draw last read the content.
+    uint64_t ReadMark() const { return m_readMark; }
+    void NoteRead(uint64_t mark) { m_readMark = mark; }
+    // Hands the bytes over to the draws that read them and carries on with a copy; null when no
+    // copy could be made (the memory is then left as it was).
+    std::unique_ptr<BYTE[]> Renew();
+    // Hands the bytes over for good, as the buffer goes.
+    std::unique_ptr<BYTE[]> TakeBytes() { return std::move(m_data); }
 
 private:
+    struct CHashed {
+        UINT offset;
+        UINT size;
+        uint64_t hash;
+    };
+
     std::unique_ptr<BYTE[]> m_data;
     UINT m_length = 0;
     UINT m_locks = 0;
+    std::vector<CHashed> m_hashes;  // of the ranges last asked for, the oldest first
+    uint64_t m_readMark = 0;
 };
 
 class CD3D8VertexBuffer final : public CD3D8Resource<IDirect3DVertexBuffer8> {
 public:
     CD3D8VertexBuffer(CD3D8Device& device, DWORD usage, DWORD fvf, D3DPOOL pool);
+    ~CD3D8VertexBuffer() override;
     HRESULT Allocate(UINT length) { return m_memory.Allocate(length); }
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
@@ -65,6 +90,7 @@ public:
 
     const BYTE* Data() const { return m_memory.Data(); }
     UINT Length() const { return m_memory.Length(); }
+    CD3D8BufferMemory& Memory() { return m_memory; }
 
 private:
     CD3D8BufferMemory m_memory;
@@ -74,6 +100,7 @@ private:
 class CD3D8IndexBuffer final : public CD3D8Resource<IDirect3DIndexBuffer8> {
 public:
     CD3D8IndexBuffer(CD3D8Device& device, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ~CD3D8IndexBuffer() override;
     HRESULT Allocate(UINT length) { return m_memory.Allocate(length); }
 
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
@@ -89,6 +116,7 @@ public:
     DWORD Index(UINT position) const;
     // The largest index the buffer holds, looked for again after each lock.
     DWORD Largest();
+    CD3D8BufferMemory& Memory() { return m_memory; }
 
 private:
     CD3D8BufferMemory m_memory;

@@ -89,10 +89,8 @@ void CD3D8StateBlock::Capture(const CD3D8State& state)
 
 void CD3D8StateBlock::Apply(CD3D8StateSink& sink) const
 {
-    for (const auto& entry : m_render)
-        sink.PutRenderState(static_cast<D3DRENDERSTATETYPE>(entry.first), entry.second);
-    for (const auto& entry : m_stage)
-        sink.PutStageState(entry.first.first, static_cast<D3DTEXTURESTAGESTATETYPE>(entry.first.second), entry.second);
+    sink.PutRenderStates(m_render.data(), m_render.size());
+    sink.PutStageStates(m_stage.data(), m_stage.size());
     for (const auto& entry : m_textures)
         sink.PutTexture(entry.first, entry.second);
     for (const auto& entry : m_transforms)

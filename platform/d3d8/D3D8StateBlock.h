@@ -7,11 +7,15 @@
 
 #include "platform/d3d8/D3D8State.h"
 
-// Where a state block puts its states when applied: the device's own setters.
+using CD3D8RenderStateEntry = std::pair<DWORD, DWORD>;                  // state, value
+using CD3D8StageStateEntry = std::pair<std::pair<DWORD, DWORD>, DWORD>;  // stage and type, value
+
+// Where a state block puts its states when applied: the device's own setters, render and stage
+// states in runs.
 class CD3D8StateSink {
 public:
-    virtual void PutRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
-    virtual void PutStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
+    virtual void PutRenderStates(const CD3D8RenderStateEntry* states, size_t count) = 0;
+    virtual void PutStageStates(const CD3D8StageStateEntry* states, size_t count) = 0;
     virtual void PutTexture(DWORD stage, IDirect3DBaseTexture8* texture) = 0;
     virtual void PutTransform(DWORD state, const D3DMATRIX& matrix) = 0;
     virtual void PutLight(DWORD index, const D3DLIGHT8& light) = 0;
@@ -54,6 +58,7 @@ public:
     }
 
     size_t size() const { return m_entries.size(); }
+    const Entry* data() const { return m_entries.data(); }
     typename std::vector<Entry>::iterator begin() { return m_entries.begin(); }
     typename std::vector<Entry>::iterator end() { return m_entries.end(); }
     typename std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }

@@ -50,13 +50,10 @@ UINT FullChain(UINT width, UINT height)
     return levels;
 }
 
-// Content versions of all textures: a new texture never shares one with a gone one.
-uint64_t g_lastVersion = 0;
-
 } // namespace
 
 CD3D8Texture::CD3D8Texture(CD3D8Device& device, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : CD3D8Resource(device, pool, usage), m_format(format), m_version(++g_lastVersion)
+    : CD3D8Resource(device, pool, usage), m_format(format), m_version(D3D8NewContentVersion())
 {
 }
 
@@ -123,7 +120,7 @@ UINT CD3D8Texture::Pitch(UINT level) const
 void CD3D8Texture::MarkChanged(UINT level)
 {
     m_levels[level].changed = true;
-    m_version = ++g_lastVersion;
+    m_version = D3D8NewContentVersion();
 }
 
 void CD3D8Texture::BeforeWrite()

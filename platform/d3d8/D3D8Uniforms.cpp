@@ -105,7 +105,6 @@ void LoadTransforms(const CD3D8Program& program, const CD3D8State& state)
 {
     D3DMATRIX worldView = Multiply(state.world[0], state.view);
     glUniformMatrix4fv(program.Location(ED3D8Uniform::WorldView), 1, GL_FALSE, &worldView.m[0][0]);
-    glUniformMatrix4fv(program.Location(ED3D8Uniform::Projection), 1, GL_FALSE, &state.projection.m[0][0]);
     GLint normal = program.Location(ED3D8Uniform::NormalMatrix);
     if (normal >= 0) {
         float matrix[9];
@@ -165,6 +164,8 @@ void D3D8LoadUniforms(CD3D8Program& program, const CD3D8State& state, const D3DC
 {
     if (Stale(program, state, kD3D8ChangeTransforms))
         LoadTransforms(program, state);
+    if (Stale(program, state, kD3D8ChangeProjection))
+        glUniformMatrix4fv(program.Location(ED3D8Uniform::Projection), 1, GL_FALSE, &state.projection.m[0][0]);
     if (Stale(program, state, kD3D8ChangeConstants))
         LoadConstants(program, state, caps, targetWidth, targetHeight);
     if (Stale(program, state, kD3D8ChangeFactor))

@@ -281,6 +281,23 @@ TEST_F(D3D8DrawTest, MultiplyAddWithComplementAndTheFactorStage)
     texture->Release();
 }
 
+TEST_F(D3D8DrawTest, AStageSaturatesBeforeTheNextReadsIt)
+{
+    // 0.75 + 0.75 saturates to 1, which the factor halves (unsaturated it would give 0.75).
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    ScreenQuad(0, 0, 64, 64, 0xFFC0C0C0);
+    const D3DCOLOR shown = Finish(32, 32);
+    EXPECT_TRUE(Close(0xFF808080, shown)) << std::hex << shown;
+}
+
 TEST_F(D3D8DrawTest, StageReadingAMissingTexturePassesTheColourOn)
 {
     m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);

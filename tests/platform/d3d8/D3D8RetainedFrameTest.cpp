@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
+#include "platform/d3d8/D3D8State.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
 namespace {
@@ -13,6 +15,7 @@ constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr DWORD kClearAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+
 
 int g_swapsWatched = 0;
 void WatchSwap() { ++g_swapsWatched; }
@@ -158,30 +161,78 @@ TEST_F(D3D8RetainedFrameTest, AnyChangeOfWhatTheFrameReadsRunsIt)
     ExpectFrame(true, kBlue, "the texture's content");
     ExpectFrame(false, kBlue, "equal after the texture");
 
-    // A vertex buffer, changed between frames.
-    IDirect3DVertexBuffer8* buffer = nullptr;
-    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(m_quad), 0, kD3D8ScreenFvf, D3DPOOL_MANAGED, &buffer), D3D_OK);
-    auto bufferFrame = [&](D3DCOLOR color, bool runs, const char* what) {
-        SetQuad(color);
+    // Vertex and index buffers, named with the hashes of their content.
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    IDirect3DIndexBuffer8* indices = nullptr;
+    const WORD kOrder[] = {0, 1, 2, 3};
+    const WORD kOtherOrder[] = {2, 3, 0, 1};  // the same quad
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(m_quad), 0, kD3D8ScreenFvf, D3DPOOL_MANAGED, &vertices), D3D_OK);
+    ASSERT_EQ(m_device->CreateIndexBuffer(sizeof(kOrder), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices), D3D_OK);
+    struct BufferFrame {
+        const char* what;
+        D3DCOLOR color;
+        IDirect3DResource8* locked;  // or none
+        DWORD lockFlags;
+        const WORD* order;
+        bool runs;
+    };
+    auto fill = [&](const BufferFrame& frame) {
         BYTE* data = nullptr;
-        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
-        std::memcpy(data, m_quad, sizeof(m_quad));
-        buffer->Unlock();
+        if (frame.locked == indices && indices->Lock(0, 0, &data, frame.lockFlags) == D3D_OK) {
+            std::memcpy(data, frame.order, sizeof(kOrder));
+            indices->Unlock();
+        }
+        if (frame.locked == vertices && vertices->Lock(0, 0, &data, frame.lockFlags) == D3D_OK) {
+            if (!(frame.lockFlags & D3DLOCK_READONLY))
+                std::memcpy(data, m_quad, sizeof(m_quad));
+            vertices->Unlock();
+        }
+    };
+    SetQuad(kGreen);
+    fill({"filled", kGreen, vertices, 0, kOrder, true});
+    fill({"filled", kGreen, indices, 0, kOrder, true});
+    const BufferFrame kBufferFrames[] = {
+        {"from the buffers", kGreen, nullptr, 0, kOrder, true},
+        {"the buffers untouched", kGreen, nullptr, 0, kOrder, false},
+        {"the vertices rewritten alike", kGreen, vertices, 0, kOrder, false},
+        {"the indices rewritten alike", kGreen, indices, 0, kOrder, false},
+        {"the vertices locked to be read", kGreen, vertices, D3DLOCK_READONLY, kOrder, false},
+        {"the indices' content", kGreen, indices, 0, kOtherOrder, true},
+        {"the vertices' content", kBlue, vertices, 0, kOtherOrder, true},
+    };
+    for (const BufferFrame& frame : kBufferFrames) {
+        SCOPED_TRACE(frame.what);
+        SetQuad(frame.color);
+        fill(frame);
         CD3D8DeviceStats before = Stats();
         m_colorOp = D3DTOP_SELECTARG2;
         BeginFrame();
-        m_device->SetStreamSource(0, buffer, sizeof(CD3D8ScreenVertex));
-        m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        m_device->SetStreamSource(0, vertices, sizeof(CD3D8ScreenVertex));
+        m_device->SetIndices(indices, 0);
+        m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4, 0, 2);
         EndFrame();
-        SCOPED_TRACE(what);
-        EXPECT_EQ(Stats().draws, before.draws + (runs ? 1u : 0u));
-        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), color));
-    };
-    bufferFrame(kGreen, true, "from the buffer");
-    bufferFrame(kGreen, false, "the buffer rewritten alike");
-    bufferFrame(kBlue, true, "the buffer's content");
+        EXPECT_EQ(Stats().draws, before.draws + (frame.runs ? 1u : 0u));
+        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), frame.color));
+    }
+    // The vertices rewritten between two draws, alike in every frame, as a shared quad is.
+    for (bool runs : {true, false}) {
+        CD3D8DeviceStats before = Stats();
+        BeginFrame();
+        m_device->SetStreamSource(0, vertices, sizeof(CD3D8ScreenVertex));
+        m_device->SetIndices(indices, 0);
+        for (D3DCOLOR color : {kGreen, kBlue}) {
+            SetQuad(color);
+            fill({"rewritten", color, vertices, 0, kOrder, true});
+            m_device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4, 0, 2);
+        }
+        EndFrame();
+        EXPECT_EQ(Stats().draws, before.draws + (runs ? 2u : 0u));
+        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), kBlue));
+    }
     m_device->SetStreamSource(0, nullptr, 0);
-    buffer->Release();
+    m_device->SetIndices(nullptr, 0);
+    vertices->Release();
+    indices->Release();
 
     // Without a clear of every buffer the picture depends on the one before: it always runs.
     m_colorOp = D3DTOP_SELECTARG1;
@@ -225,6 +276,88 @@ TEST_F(D3D8RetainedFrameTest, WhatReadsOrChangesTheRecordedWorkRunsItFirst)
     passing->Release();
     EndFrame();
     EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), kBlue));
+
+    // A vertex buffer written, or gone, after a draw that read it while the frame could still be
+    // the last one again: the draw saw the old content.
+    m_colorOp = D3DTOP_SELECTARG2;
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the buffer gone" : "the buffer written");
+        IDirect3DVertexBuffer8* buffer = nullptr;
+        ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(m_quad), 0, kD3D8ScreenFvf, D3DPOOL_MANAGED, &buffer), D3D_OK);
+        auto write = [&](D3DCOLOR color) {
+            SetQuad(color);
+            BYTE* data = nullptr;
+            ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+            std::memcpy(data, m_quad, sizeof(m_quad));
+            buffer->Unlock();
+        };
+        auto drawFromBuffer = [&] {
+            BeginFrame();
+            m_device->SetStreamSource(0, buffer, sizeof(CD3D8ScreenVertex));
+            m_device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+            m_device->SetStreamSource(0, nullptr, 0);
+        };
+        write(kGreen);
+        drawFromBuffer();
+        EndFrame();
+        drawFromBuffer();
+        if (gone)
+            buffer->Release();
+        else
+            write(kBlue);
+        const D3DRECT rightHalf{32, 0, 64, 64};
+        m_device->Clear(1, &rightHalf, D3DCLEAR_TARGET, kBlack, 1.0f, 0);  // the frame is another one now
+        EndFrame();
+        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), kGreen));
+        if (!gone)
+            buffer->Release();
+    }
+}
+
+TEST_F(D3D8RetainedFrameTest, DrawsAreComparedByTheValuesTheyRead)
+{
+    const D3DMATRIX identity = D3D8Identity();
+    IDirect3DDevice8* device = m_device;
+    struct Row {
+        const char* what;
+        std::function<void()> beforeDraw;
+        std::function<void()> afterDraw;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"the same calls", [] {}, [] {}, false},
+        {"a state set and set back before the draw",
+         [&] {
+             device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+             device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+         },
+         [] {}, false},
+        {"the texture taken off and set again",
+         [&] {
+             device->SetTexture(0, nullptr);
+             device->SetTexture(0, m_texture);
+         },
+         [] {}, false},
+        {"the world set to what it was", [&] { device->SetTransform(D3DTS_WORLD, &identity); }, [] {}, false},
+        {"a value the draw reads, set back after it",
+         [&] { device->SetRenderState(D3DRS_TEXTUREFACTOR, kGreen); },
+         [&] { device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF); }, true},
+        {"a value set after the last draw", [] {},
+         [&] { device->SetRenderState(D3DRS_TEXTUREFACTOR, kBlue); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Frame();
+        Frame();
+        CD3D8DeviceStats before = Stats();
+        BeginFrame();
+        row.beforeDraw();
+        DrawQuad();
+        row.afterDraw();
+        EndFrame();
+        EXPECT_EQ(Stats().draws, before.draws + (row.runs ? 1u : 0u));
+        EXPECT_TRUE(D3D8Scenarios::Near(Shown(0.25f, 0.5f), kRed));
+    }
 }
 
 TEST_F(D3D8RetainedFrameTest, AnExposedWindowOrAWatchedSwapGetsEveryFrame)

@@ -1,11 +1,14 @@
 // Draws 2,000 small textured quads a frame through the Direct3D 8 stand-in and the same quads
 // through plain OpenGL, each on a window of its own, the two sides alternating round by round,
-// and prints the median time per draw of each and their ratio: once with one texture for every
-// quad, once with four textures taken in turn. A draw of the stand-in makes the calls a textured,
-// translucent screen object makes for one part (its recorded state block, its object states, the
-// camera's transforms, its own stream and indices, the texture's stage states); the plain side
-// binds the texture, loads the matrix, points at the quad's own arrays and draws it. The time per draw is the time of a frame with
-// the quads less that of the same frame without them, over 2,000.
+// and prints the median time per draw of each and their ratio, for two kinds of frames: the same
+// frame again and again (the stand-in shows it again without drawing it), and frames that each
+// differ a little, as a player's do (the last quad drawn moves); each once with one texture for
+// every quad and once with four textures taken in turn. A draw of the stand-in makes the calls a
+// textured, translucent screen object makes for one part (its recorded state block, its object
+// states, the camera's transforms, its own stream and indices, the texture's stage states); the
+// plain side binds the texture, loads the matrix, points at the quad's own arrays and draws it.
+// A frame is timed through its present until OpenGL has finished it; the time per draw is the
+// time of a frame with the quads less that of the same kind of frame without them, over 2,000.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -13,10 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Harness.h"
 #include "platform/win32/GLContext.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Window.h"
@@ -32,7 +37,7 @@ constexpr int kTextures = 4;
 constexpr int kTextureSide = 32;
 constexpr float kQuadSide = 16.0f;
 constexpr int kFrames = 10;
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct Vertex {
@@ -112,6 +117,28 @@ std::vector<uint32_t> Texels(int t)
     return texels;
 }
 
+// One frame: how many quads with how many textures, and whether it differs from the one before
+// (its number then moves the last quad, or picks the clear colour of a frame without quads).
+struct FrameSpec {
+    int quads;
+    int textures;
+    bool moving;
+    int number;
+
+    D3DCOLOR ClearColour() const { return moving && quads == 0 && number % 2 ? 0xFF979797 : 0xFF969696; }
+    // The quad's world, the last one moved along x.
+    D3DMATRIX World(int i) const
+    {
+        const float shift = moving && i == kQuads - 1 ? static_cast<float>(number % 8) : 0.0f;
+        return Translation(QuadX(i) + shift, QuadY(i));
+    }
+};
+
+float Channel(D3DCOLOR colour, int shift)
+{
+    return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+}
+
 // The frame times of one side: with the quads and without them.
 struct FrameTimes {
     double full = 0.0;
@@ -153,19 +180,18 @@ public:
             DestroyWindow(m_window);
     }
 
-    // Clears, draws the quads and waits for OpenGL to finish; answers the time taken.
-    double Frame(int quads, int textures)
+    // Clears, draws the quads, presents and waits for OpenGL to finish; answers the time taken.
+    double Frame(const FrameSpec& spec)
     {
         Clock::time_point start = Clock::now();
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF969696, 1.0f, 0);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, spec.ClearColour(), 1.0f, 0);
         m_device->BeginScene();
-        for (int i = 0; i < quads; ++i)
-            DrawQuad(i, textures);
+        for (int i = 0; i < spec.quads; ++i)
+            DrawQuad(i, spec);
         m_device->EndScene();
-        glFinish();
-        double taken = Microseconds(Clock::now() - start);
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
-        return taken;
+        glFinish();
+        return Microseconds(Clock::now() - start);
     }
 
 private:
@@ -206,7 +232,6 @@ private:
             indices->Lock(0, 0, &data, 0);
             memcpy(data, kQuadIndices, sizeof kQuadIndices);
             indices->Unlock();
-            m_worlds.push_back(Translation(QuadX(i), QuadY(i)));
             DWORD token = 0;
             m_device->BeginStateBlock();
             RecordObjectStates();
@@ -260,7 +285,7 @@ private:
             d->SetRenderState(state.first, state.second);
     }
 
-    void DrawQuad(int i, int textures)
+    void DrawQuad(int i, const FrameSpec& spec)
     {
         IDirect3DDevice8* d = m_device;
         d->ApplyStateBlock(m_stateBlocks[static_cast<size_t>(i)]);
@@ -274,7 +299,8 @@ private:
         d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         d->SetTransform(D3DTS_PROJECTION, &m_projection);
         d->SetTransform(D3DTS_VIEW, &m_view);
-        d->SetTransform(D3DTS_WORLD, &m_worlds[static_cast<size_t>(i)]);
+        const D3DMATRIX world = spec.World(i);
+        d->SetTransform(D3DTS_WORLD, &world);
         d->SetStreamSource(0, m_vertices[static_cast<size_t>(i)], sizeof(Vertex));
         d->SetVertexShader(kFvf);
         d->SetPixelShader(0);
@@ -296,7 +322,7 @@ private:
         d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
         d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
         d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        d->SetTexture(0, m_textures[static_cast<size_t>(i % textures)]);
+        d->SetTexture(0, m_textures[static_cast<size_t>(i % spec.textures)]);
         d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         d->SetIndices(m_indices[static_cast<size_t>(i)], 0);
         d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
@@ -308,7 +334,6 @@ private:
     std::vector<IDirect3DTexture8*> m_textures;
     std::vector<IDirect3DVertexBuffer8*> m_vertices;
     std::vector<IDirect3DIndexBuffer8*> m_indices;
-    std::vector<D3DMATRIX> m_worlds;
     std::vector<DWORD> m_stateBlocks;
     D3DMATRIX m_projection{};
     D3DMATRIX m_view{};
@@ -335,6 +360,7 @@ public:
         m_context = wglCreateContext(m_dc);
         if (!m_context || !MakeCurrent())
             return false;
+        GLSetSwapInterval(0);  // as the stand-in's device: presents do not wait for the display
         glGenTextures(kTextures, m_textures.data());
         for (int t = 0; t < kTextures; ++t) {
             std::vector<uint32_t> texels = Texels(t);
@@ -348,8 +374,6 @@ public:
         }
         std::array<Vertex, 4> quad = QuadVertices();
         m_quads.assign(kQuads, quad);
-        for (int i = 0; i < kQuads; ++i)
-            m_worlds.push_back(Translation(QuadX(i), QuadY(i)));
         return true;
     }
 
@@ -367,11 +391,12 @@ public:
 
     bool MakeCurrent() { return wglMakeCurrent(m_dc, m_context) != FALSE; }
 
-    double Frame(int quads, int textures)
+    double Frame(const FrameSpec& spec)
     {
         Clock::time_point start = Clock::now();
         glViewport(0, 0, kWidth, kHeight);
-        glClearColor(150 / 255.0f, 150 / 255.0f, 150 / 255.0f, 1.0f);
+        const D3DCOLOR clear = spec.ClearColour();
+        glClearColor(Channel(clear, 16), Channel(clear, 8), Channel(clear, 0), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -383,19 +408,19 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (int i = 0; i < quads; ++i) {
+        for (int i = 0; i < spec.quads; ++i) {
             const Vertex* quad = m_quads[static_cast<size_t>(i)].data();
-            glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(i % textures)]);
-            glLoadMatrixf(&m_worlds[static_cast<size_t>(i)].m[0][0]);
+            glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(i % spec.textures)]);
+            const D3DMATRIX world = spec.World(i);
+            glLoadMatrixf(&world.m[0][0]);
             glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad->x);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &quad->colour);
             glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &quad->u);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
         }
-        glFinish();
-        double taken = Microseconds(Clock::now() - start);
         SwapBuffers(m_dc);
-        return taken;
+        glFinish();
+        return Microseconds(Clock::now() - start);
     }
 
 private:
@@ -404,28 +429,41 @@ private:
     HGLRC m_context = nullptr;
     std::array<GLuint, kTextures> m_textures{};
     std::vector<std::array<Vertex, 4>> m_quads;
-    std::vector<D3DMATRIX> m_worlds;
 };
 
-// The median frame times over a few frames, with and without the quads.
+// The median times of a run of frames of one kind; the first, which follows other frames, is not
+// counted.
 template <class Side>
-FrameTimes Measure(Side& side, int textures)
+double MedianFrame(Side& side, int quads, int textures, bool moving, int& number)
 {
-    std::vector<double> full;
-    std::vector<double> empty;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        full.push_back(side.Frame(kQuads, textures));
-        empty.push_back(side.Frame(0, textures));
+    std::vector<double> times;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        const double taken = side.Frame(FrameSpec{quads, textures, moving, number++});
+        if (frame > 0)
+            times.push_back(taken);
     }
-    std::sort(full.begin(), full.end());
-    std::sort(empty.begin(), empty.end());
-    return FrameTimes{full[full.size() / 2], empty[empty.size() / 2]};
+    return Median(times);
 }
+
+template <class Side>
+FrameTimes Measure(Side& side, int textures, bool moving, int& number)
+{
+    const double full = MedianFrame(side, kQuads, textures, moving, number);
+    return FrameTimes{full, MedianFrame(side, 0, textures, moving, number)};
+}
+
+struct Case {
+    const char* name;
+    bool moving;
+};
+
+constexpr Case kCases[] = {{"repeated frame", false}, {"moving frames", true}};
 
 } // namespace
 
 int main()
 {
+    SetD3D8Harness(nullptr);  // as in the shipped program: no trace, no object numbers
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = BenchProc;
     windowClass.lpszClassName = u"BenchD3D8Draws";
@@ -437,28 +475,36 @@ int main()
         return 1;
     }
     // Warm up both: the programs of the stand-in are made at the first draws.
+    int number = 0;
     plain.MakeCurrent();
-    plain.Frame(kQuads, kTextures);
-    stand.Frame(kQuads, kTextures);
+    plain.Frame(FrameSpec{kQuads, kTextures, true, number++});
+    stand.Frame(FrameSpec{kQuads, kTextures, true, number++});
+    std::vector<std::string> summary;
     for (int textures : {1, kTextures}) {
-        std::vector<double> standDraws;
-        std::vector<double> plainDraws;
-        for (int round = 0; round < kRounds; ++round) {
-            FrameTimes standTimes = Measure(stand, textures);
-            plain.MakeCurrent();
-            FrameTimes plainTimes = Measure(plain, textures);
-            standDraws.push_back(standTimes.PerDraw());
-            plainDraws.push_back(plainTimes.PerDraw());
-            std::printf("%d texture(s), round %d: stand-in %.2f us/draw (frame %.0f us, empty %.0f us), plain "
-                        "OpenGL %.2f us/draw (frame %.0f us, empty %.0f us)\n",
-                        textures, round + 1, standTimes.PerDraw(), standTimes.full, standTimes.empty,
-                        plainTimes.PerDraw(), plainTimes.full, plainTimes.empty);
+        for (const Case& kind : kCases) {
+            std::vector<double> standDraws;
+            std::vector<double> plainDraws;
+            for (int round = 0; round < kRounds; ++round) {
+                FrameTimes standTimes = Measure(stand, textures, kind.moving, number);
+                plain.MakeCurrent();
+                FrameTimes plainTimes = Measure(plain, textures, kind.moving, number);
+                standDraws.push_back(standTimes.PerDraw());
+                plainDraws.push_back(plainTimes.PerDraw());
+                std::printf("%s, %d texture(s), round %d: stand-in %.2f us/draw (frame %.0f us, empty %.0f us), "
+                            "plain OpenGL %.2f us/draw (frame %.0f us, empty %.0f us)\n",
+                            kind.name, textures, round + 1, standTimes.PerDraw(), standTimes.full, standTimes.empty,
+                            plainTimes.PerDraw(), plainTimes.full, plainTimes.empty);
+            }
+            char line[200];
+            std::snprintf(line, sizeof line, "%-15s %d texture(s): stand-in %5.2f us, plain OpenGL %5.2f us, ratio %.2f",
+                          kind.name, textures, Median(standDraws), Median(plainDraws),
+                          Median(standDraws) / Median(plainDraws));
+            summary.push_back(line);
         }
-        std::printf("%d texture(s), per draw, medians of %d rounds: stand-in %.2f us, plain OpenGL %.2f us, "
-                    "ratio %.2f\n",
-                    textures, kRounds, Median(standDraws), Median(plainDraws),
-                    Median(standDraws) / Median(plainDraws));
     }
+    std::printf("Per draw, medians of %d alternated rounds:\n", kRounds);
+    for (const std::string& line : summary)
+        std::printf("  %s\n", line.c_str());
     plain.Close();
     stand.Close();
     UnregisterClassW(u"BenchD3D8Draws", GetModuleHandleW(nullptr));
