@@ -17,8 +17,16 @@ namespace {
 
 constexpr size_t kCountsEnd = 18;     // version and the four counts
 constexpr size_t kFlagsAt = 18;       // in use, finished, sent
-constexpr size_t kRecordEnd = 69;     // the record and four level times
-constexpr size_t kZoomAt = 69 + 12 + 4 + 1;  // after the scene indexes, the abuse timer and count
+
+// The record's end, after a level time for each level the header counts.
+size_t RecordEnd(const std::string& bytes)
+{
+    uint32_t levels = 0;
+    memcpy(&levels, bytes.data() + 2, sizeof levels);
+    return kFlagsAt + 27 + size_t{levels} * 6;
+}
+// The camera's zoom: after the scene indexes, the abuse timer and count.
+size_t ZoomAt(const std::string& bytes) { return RecordEnd(bytes) + 12 + 4 + 1; }
 
 enum class Outcome {
     Continues,        // the saved level is queued
@@ -61,20 +69,20 @@ const SavedGameDamage kDamages[] = {
     {"cut in the counts", [](const std::string& b) { return Cut(b, 10); }, Outcome::ToldKeptAtStart},
     {"cut right after the counts", [](const std::string& b) { return Cut(b, kCountsEnd + 1); }, Outcome::ToldKeptAtStart},
     {"cut in the record", [](const std::string& b) { return Cut(b, kFlagsAt + 5); }, Outcome::ToldKeptAtStart},
-    {"cut after the record", [](const std::string& b) { return Cut(b, kRecordEnd + 2); }, Outcome::ToldAtContinue},
+    {"cut after the record", [](const std::string& b) { return Cut(b, RecordEnd(b) + 2); }, Outcome::ToldAtContinue},
     {"cut in the sections", [](const std::string& b) { return Cut(b, b.size() / 2 + 20); }, Outcome::ToldAtContinue},
     // The tooltips' scene sections come last and what they read is not looked at.
     {"cut by one byte", [](const std::string& b) { return Cut(b, b.size() - 1); }, Outcome::Continues},
     {"zeroed counts", [](const std::string& b) { return Zeroed(b, 2, kCountsEnd - 2); }, Outcome::ToldKeptAtStart},
     {"zeroed flags", [](const std::string& b) { return Zeroed(b, kFlagsAt, 3); }, Outcome::NotInUse},
-    {"zeroed from the sections on", [](const std::string& b) { return Zeroed(b, kZoomAt + 20, b.size()); },
+    {"zeroed from the sections on", [](const std::string& b) { return Zeroed(b, ZoomAt(b) + 20, b.size()); },
      Outcome::ToldAtContinue},
     {"flipped version", [](const std::string& b) { return Flipped(b, 0, 0x04); }, Outcome::ToldKeptAtStart},
-    {"flipped level index", [](const std::string& b) { return Flipped(b, kRecordEnd + 3, 0x80); },
+    {"flipped level index", [](const std::string& b) { return Flipped(b, RecordEnd(b) + 3, 0x80); },
      Outcome::ToldAtContinue},
-    {"record past the level's", [](const std::string& b) { return Flipped(b, kRecordEnd + 8, 0x55); },
+    {"record past the level's", [](const std::string& b) { return Flipped(b, RecordEnd(b) + 8, 0x55); },
      Outcome::ToldAtContinue},
-    {"zoom not a number", [](const std::string& b) { return Zeroed(b, kZoomAt, 4).replace(kZoomAt, 4, "\xFF\xFF\xFF\xFF"); },
+    {"zoom not a number", [](const std::string& b) { return Zeroed(b, ZoomAt(b), 4).replace(ZoomAt(b), 4, "\xFF\xFF\xFF\xFF"); },
      Outcome::ToldAtContinue},
     {"a folder", [](const std::string&) { return std::string(); }, Outcome::RefusedAtStart, Stands::Folder},
     {"a pipe", [](const std::string&) { return std::string(); }, Outcome::RefusedAtStart, Stands::Pipe},
@@ -149,7 +157,7 @@ TEST_P(DamagedSavedGameTest, ContinuesOrTellsThePlayerAndOffersANewGame)
     const std::string saved = TempDir::Read(SaveFile("profile_normal_full_0.sav"));
     const std::string options = TempDir::Read(SaveFile("options.sav"));
     const std::string other = TempDir::Read(SaveFile("profile_normal_full_1.sav"));
-    ASSERT_GT(saved.size(), kZoomAt + 100);
+    ASSERT_GT(saved.size(), ZoomAt(saved) + 100);
     PutDamage(damage, saved);
     const std::string copy = SaveFile("profile_normal_full_0.sav.damaged");
 
