@@ -1,5 +1,7 @@
 #include "platform/win32/ImageStretch.h"
 
+#include "platform/win32/GLCalls.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -47,32 +49,26 @@ struct CProgramCalls {
     }
 };
 
-template <typename Call>
-void Load(Call& call, const char* name)
-{
-    call = reinterpret_cast<Call>(SDL_GL_GetProcAddress(name));
-}
-
 const CProgramCalls& Calls()
 {
     static CProgramCalls calls = [] {
         CProgramCalls loaded;
-        Load(loaded.createShader, "glCreateShader");
-        Load(loaded.shaderSource, "glShaderSource");
-        Load(loaded.compileShader, "glCompileShader");
-        Load(loaded.getShaderiv, "glGetShaderiv");
-        Load(loaded.deleteShader, "glDeleteShader");
-        Load(loaded.createProgram, "glCreateProgram");
-        Load(loaded.attachShader, "glAttachShader");
-        Load(loaded.linkProgram, "glLinkProgram");
-        Load(loaded.getProgramiv, "glGetProgramiv");
-        Load(loaded.deleteProgram, "glDeleteProgram");
-        Load(loaded.useProgram, "glUseProgram");
-        Load(loaded.getUniformLocation, "glGetUniformLocation");
-        Load(loaded.uniform1i, "glUniform1i");
-        Load(loaded.activeTexture, "glActiveTexture");
-        Load(loaded.bindSampler, "glBindSampler");
-        Load(loaded.clipControl, "glClipControl");
+        LoadGLCall(loaded.createShader, "glCreateShader");
+        LoadGLCall(loaded.shaderSource, "glShaderSource");
+        LoadGLCall(loaded.compileShader, "glCompileShader");
+        LoadGLCall(loaded.getShaderiv, "glGetShaderiv");
+        LoadGLCall(loaded.deleteShader, "glDeleteShader");
+        LoadGLCall(loaded.createProgram, "glCreateProgram");
+        LoadGLCall(loaded.attachShader, "glAttachShader");
+        LoadGLCall(loaded.linkProgram, "glLinkProgram");
+        LoadGLCall(loaded.getProgramiv, "glGetProgramiv");
+        LoadGLCall(loaded.deleteProgram, "glDeleteProgram");
+        LoadGLCall(loaded.useProgram, "glUseProgram");
+        LoadGLCall(loaded.getUniformLocation, "glGetUniformLocation");
+        LoadGLCall(loaded.uniform1i, "glUniform1i");
+        LoadGLCall(loaded.activeTexture, "glActiveTexture");
+        LoadGLCall(loaded.bindSampler, "glBindSampler");
+        LoadGLCall(loaded.clipControl, "glClipControl");
         return loaded;
     }();
     return calls;

@@ -1,5 +1,7 @@
 #include "platform/win32/WindowSurface.h"
 
+#include "platform/win32/GLCalls.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -26,25 +28,19 @@ struct CFramebufferCalls {
     }
 };
 
-template <typename Call>
-void Load(Call& call, const char* name)
-{
-    call = reinterpret_cast<Call>(SDL_GL_GetProcAddress(name));
-}
-
 const CFramebufferCalls& Calls()
 {
     static CFramebufferCalls calls = [] {
         CFramebufferCalls loaded;
-        Load(loaded.genFramebuffers, "glGenFramebuffers");
-        Load(loaded.bindFramebuffer, "glBindFramebuffer");
-        Load(loaded.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-        Load(loaded.framebufferTexture2D, "glFramebufferTexture2D");
-        Load(loaded.checkFramebufferStatus, "glCheckFramebufferStatus");
-        Load(loaded.genRenderbuffers, "glGenRenderbuffers");
-        Load(loaded.bindRenderbuffer, "glBindRenderbuffer");
-        Load(loaded.renderbufferStorage, "glRenderbufferStorage");
-        Load(loaded.blitFramebuffer, "glBlitFramebuffer");
+        LoadGLCall(loaded.genFramebuffers, "glGenFramebuffers");
+        LoadGLCall(loaded.bindFramebuffer, "glBindFramebuffer");
+        LoadGLCall(loaded.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        LoadGLCall(loaded.framebufferTexture2D, "glFramebufferTexture2D");
+        LoadGLCall(loaded.checkFramebufferStatus, "glCheckFramebufferStatus");
+        LoadGLCall(loaded.genRenderbuffers, "glGenRenderbuffers");
+        LoadGLCall(loaded.bindRenderbuffer, "glBindRenderbuffer");
+        LoadGLCall(loaded.renderbufferStorage, "glRenderbufferStorage");
+        LoadGLCall(loaded.blitFramebuffer, "glBlitFramebuffer");
         return loaded;
     }();
     return calls;
