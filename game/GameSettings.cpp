@@ -5,9 +5,9 @@
 #include "base/WideFormat.h"
 #include "core/PlatformTable.h"
 #include "engine3d/Font.h"
-#include "game/CharsetRemap.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/menus/MoreGamesPage.h"
+#include "game/texts/CharsetRemap.h"
 
 // The game configuration keys the world reads as it loads, in the order it reads them.
 

@@ -2,8 +2,8 @@
 
 #include "base/WideString.h"
 #include "core/FrameTimer.h"
-#include "game/GameTimer.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
 #include "game/states/StateScreens.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/TouchScreen.h"

@@ -1,5 +1,5 @@
-#include "game/GameTooltip.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/screens/Stars.h"

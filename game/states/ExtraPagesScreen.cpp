@@ -5,12 +5,12 @@
 
 #include "core/Log.h"
 #include "engine3d/Font.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/widgets/InertiaPosition.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 

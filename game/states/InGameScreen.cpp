@@ -1,12 +1,12 @@
 #include "game/states/InGameScreen.h"
 
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
-#include "game/HiddenObjectScene.h"
-#include "game/LevelRecord.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/HiddenObjectScene.h"
+#include "game/levels/LevelRecord.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 
 namespace {

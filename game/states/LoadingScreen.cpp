@@ -1,8 +1,8 @@
 #include "game/states/LoadingScreen.h"
 
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/widgets/PopupText.h"
 
 void CLoadingScreen::Update()
 {

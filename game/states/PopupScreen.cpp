@@ -1,7 +1,7 @@
 #include "game/states/PopupScreen.h"
 
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "base/StringHelpers.h"
 #include "core/Log.h"
-#include "game/LevelRecord.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/LevelRecord.h"
 #include "game/states/PopupScreen.h"
+#include "game/widgets/PopupText.h"
 
 void CSceneSwitchScreen::Update()
 {

@@ -1,13 +1,13 @@
 #include <vector>
 
-#include "game/GameTooltip.h"
-#include "game/PopupText.h"
+#include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
-#include "game/widgets/Hint.h"
 #include "game/screens/Stars.h"
-#include "tests/support/platform/TestSwitches.h"
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
+#include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "tests/game/GameLoadFixture.h"
+#include "tests/support/platform/TestSwitches.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine3d/Font.h"
-#include "game/CreditTexts.h"
 #include "game/GameStates.h"
 #include "game/states/StateScreens.h"
+#include "game/texts/CreditTexts.h"
 #include "tests/game/GameLoadFixture.h"
 
 namespace {
