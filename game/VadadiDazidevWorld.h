@@ -19,6 +19,7 @@
 #include "game/saves/ProfileSection.h"
 #include "game/saves/SaveFolder.h"
 #include "game/scores/ScoreWorld.h"
+#include "game/states/ScreenContext.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/texts/CreditTexts.h"
@@ -59,12 +60,18 @@ class CVadadiDazidevWorld : public CWorld,
                             public CMenuWorld,
                             public CPopupLabels,
                             public CLevelHost,
-                            public CScoreWorld {
+                            public CScoreWorld,
+                            public CScreenFlow,
+                            public CScreenNavigation,
+                            public CScreenLayers,
+                            public CScreenSession,
+                            public CScreenPlay,
+                            public CScreenSceneQueue,
+                            public CScreenTexts {
     friend class CExtraPagesScreen;
     friend class CInGameScreen;
     friend class CLayeredMenuScreen;
     friend class CLoadingScreen;
-    friend class CLogoScreen;
     friend class CMainMenuScreen;
     friend class CPopupScreen;
     friend class CSceneSwitchScreen;
@@ -134,7 +141,7 @@ public:
     // game state. RES_OUT_OF_MEMORY when the times cannot be had.
     Result LoadProfiles();
     // One frame of play time for the record and the current level's entry.
-    void AddPlayTime(uint32_t mode, uint32_t slot);
+    void AddPlayTime(uint32_t mode, uint32_t slot) override;
     // Unless no mode is chosen: the current record is finished, dated and its best time updated.
     void MarkGameFinished();
     // Registers (or with null removes) the section that a profile file carries at slot.
@@ -165,7 +172,7 @@ public:
     // Reads the language's main and commons tables and makes them the game table; with the
     // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
     // were for a missing or damaged file or an index past the languages.
-    Result LoadLanguage(uint32_t index);
+    Result LoadLanguage(uint32_t index) override;
     // The remap table (the symbols file of the main pak in the charset mode, else the default)
     // and the text marker units.
     Result OnSymbols();
@@ -175,10 +182,10 @@ public:
     Result OnWhoisTextEx(const char16_t* name, char16_t* out, CPackerFile* pak);
     // The credits text of the language wrapped into the credits buffer, its height measured and
     // its scrolling started below the screen.
-    Result LoadCredits(uint32_t index);
+    Result LoadCredits(uint32_t index) override;
     // The legal items of the language, wrapped and measured, their scrolling started at the top.
-    Result Load_Legals(uint32_t index);
-    void FreeLegals();
+    Result Load_Legals(uint32_t index) override;
+    void FreeLegals() override;
     // The more-games table of the language.
     Result Load_MoreGames(uint32_t index);
     void FreeMoreGames();
@@ -198,12 +205,12 @@ public:
 
     // ---- Web links and the more-games page ----
     // With a URL: keeps it to open at quit. With none: opens the kept URL with the shell, once.
-    void OpenWebLink(const char16_t* url);
+    void OpenWebLink(const char16_t* url) override;
     // The more-games table of the language, then a new more-games page in place of the old one.
     // RES_FAIL, with neither kept, when either fails.
-    Result ReloadMoreGames(uint32_t index);
+    Result ReloadMoreGames(uint32_t index) override;
     // Deletes the page, then frees the table.
-    void ReleaseMoreGames();
+    void ReleaseMoreGames() override;
     // The menu dialog and background a new more-games page is given.
     void SetMoreGamesScreens(CMoreGamesNavigation* navigation, CPopupBackground* background)
     {
@@ -318,6 +325,35 @@ public:
     // Releases and deletes the stars, the background, the fader and both menus.
     void ReleaseScreens();
 
+    // ---- What the state screens reach (game/states/ScreenContext.h) ----
+    Result RaiseHostEvent(uint32_t event) override { return CWorld::RaiseHostEvent(event); }
+    uint32_t GetPreviousState() const override { return m_nPreviousState; }
+    void ForgetPreviousState() override { m_nPreviousState = GS_NONE; }
+    void StorePointerVector() override;
+    // The time a load took is not carried into the next frame, and mouse messages wait for it.
+    void Resync() override;
+    void DrawBackdrop() override;
+    void ShowMenuPage(uint32_t page) override;
+    void ShowNavButtons(bool previous, bool close, bool next) override;
+    void RenderNavButtons() override;
+    // The clicked navigation button, 0 without a menu dialog.
+    uint32_t ClickedButton() override;
+    CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
+    void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
+    CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
+    void SetBankVolume(float volume) override;
+    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
+    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
+    void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
+    void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
+    bool StepAbusePenalty(float frames) override;
+    uint32_t GetNextScene() const override { return m_nNextScene; }
+    uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
+    void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
+    CScrollingText& GetScroll() override { return m_Scroll; }
+    // The parts above as one context, the one the state screens are given.
+    const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
+
     // ---- Loading, state machine, draw pass and sound bank ----
     // The makers of the world's components, filled by the program before Load.
     CWorldComponentFactory& GetComponentFactory() { return m_ComponentFactory; }
@@ -325,9 +361,9 @@ public:
     uint32_t GetPendingState() const override { return m_nPendingState; }
     // The in-game pop-up with the level's next queued pop-up, else a tooltip's; RES_FAIL when it
     // has nothing to show, else it shows its first page and state is asked for.
-    Result ShowNextPopup(uint32_t state);
+    Result ShowNextPopup(uint32_t state) override;
     // The waiting pop-up with the queued level's intro text and voice; RES_FAIL when it has none.
-    Result ShowNextScenePopup();
+    Result ShowNextScenePopup() override;
 
     // Loads the bank entry on first use (a missing file is tried again next time), sets its loop
     // mode and the sound volume and marks it used. Nothing without an audio engine.
@@ -344,37 +380,37 @@ public:
     // switch is on.
     CScreenLayeredMenu* LoadIntroScreen();
     CScreenLayeredMenu* LoadOutroScreen();
-    void SwitchToNextScene(uint32_t scene);
+    void SwitchToNextScene(uint32_t scene) override;
 
     // A deferred request is applied at the end of this frame's draw pass (the latest one wins);
     // Ctrl held with the developer switch makes it immediate. Both clear the busy values and the
     // left button's edges.
-    void SetState(uint32_t state, uint8_t deferred);
+    void SetState(uint32_t state, uint8_t deferred) override;
     // Queues a level; the current one leaves first unless it is the same and no record is asked.
     void GoToScene(uint32_t scene) override;
     void ReloadSceneWithArgument(uint32_t record) override;
     // Each sets the mode and reads the profile (the blank one for a new game), then queues the
     // level; RES_FAIL with the mode as it was when the profile cannot be read.
-    Result StartNewGame(uint32_t mode);
-    Result ContinueGame(uint32_t mode);
+    Result StartNewGame(uint32_t mode) override;
+    Result ContinueGame(uint32_t mode) override;
     // A game that could not be read: the mode's record of the slot starts afresh (its best time
     // kept) and the player is told, the play page next.
-    void TellGameUnreadable(uint32_t mode);
+    void TellGameUnreadable(uint32_t mode) override;
     void OnGameFinished(uint8_t skip) override;
     void ChangeLanguage(uint32_t language);
     void ShowLevelMessage() override;
     void OpenInGameMenu();
     void LeaveToMainMenu();
-    void LeaveToProfileMenu();
+    void LeaveToProfileMenu() override;
     void Quit();
-    void StartSceneIntroStep(uint8_t direct);
+    void StartSceneIntroStep(uint8_t direct) override;
     // Every tooltip object, the folded ones on top.
     void DrawTooltips() override;
     // The developer overlay of the in-game state: the current level's number, record and scene
     // kind, or with the level-list switch every level with its records.
     void DrawDeveloperOverlay();
     // The fader's alpha is exactly 0.0 (or there is no fader).
-    bool IsFadeOver() const;
+    bool IsFadeOver() const override;
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
     // Level n; null past the levels.
@@ -390,8 +426,8 @@ public:
     CToolbar* GetToolbar() const override { return m_pToolbar.get(); }
     CPopupText* GetTutorialPopup() const override { return m_pPopupTuto.get(); }
     // The pop-ups of the scene intro text and of the in-game and end texts.
-    CPopupText* GetWaitingPopup() const { return m_pPopupWaiting.get(); }
-    CPopupText* GetIngamePopup() const { return m_pPopupIngame.get(); }
+    CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
+    CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
     CVarnFont* GetMainFont() const override { return m_pMainFont; }
     // The scene zoom (the fit zoom while unset).
     float GetSceneZoom() const override;
@@ -402,7 +438,7 @@ public:
     // A loaded bank entry is kept by the sweeps until it is used again.
     void MarkAudio(uint16_t index) override;
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
-    void OnTimeUp();
+    void OnTimeUp() override;
     // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
     int32_t TakeTooltipPage();
     // Every tooltip folds (a scene switch).
@@ -411,9 +447,9 @@ public:
     // fresh, its first-visit byte is cleared when the level kind asks for it, its effects re-arm.
     void StartLevel(CGameLevel& level, uint32_t record);
     // The timed mode's badge over the level with the timer's alpha; RES_OK when clicked.
-    Result RenderTimerBadge(CMenuDialog& dialog, float alpha);
+    Result RenderTimerBadge(CMenuDialog& dialog, float alpha) override;
     // The queued level's record: the scene argument's, else its current one; null when none.
-    const CLevelRecord* QueuedRecord() const;
+    const CLevelRecord* QueuedRecord() const override;
     // Registers the profile sections of the timer, the tooltips, the levels and the current scene
     // (the program does, with the level makers).
     void RegisterLevelSections();
@@ -497,6 +533,7 @@ protected:
     CPopupBackground* m_pMoreGamesBackground = nullptr;
 
     // ---- Loading, state machine, draw pass and sound bank ----
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, *this, *this, *this, *this, *this, *this};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
     std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
@@ -538,17 +575,12 @@ private:
     Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
     void ReleaseComponents();
     void ReleaseSoundBank();
-    void SetBankVolume(float volume);
     void KeepClickSound();
     void KeepSceneSounds(CGameLevel& level);
     void ReplayStartSound(CGameLevel& level);
     void ApplyPendingState();
-    void StorePointerVector();
     void UpdateState();
     void RenderState();
-    void DrawBackdrop();
-    // The time a load took is not carried into the next frame, and mouse messages wait for it.
-    void Resync();
     // The built-in game settings (an empty reader without them).
     const CParamsReader& GameParams() const;
 
@@ -626,7 +658,7 @@ public:
     Result ToggleFullscreen(uint8_t fullscreen) override;
     CMenuDialog* GetMenuDialog() const override { return m_pMenuDialog.get(); }
     // The more-games page while it is shown; null otherwise.
-    CMoreGamesPage* GetMoreGamesPage() const { return m_pMoreGames; }
+    CMoreGamesPage* GetMoreGamesPage() const override { return m_pMoreGames; }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 
 protected:
@@ -634,11 +666,5 @@ protected:
     CDialogNavigation m_DialogNavigation{m_pMenuDialog};
 
 private:
-    void ShowMenuPage(uint32_t page);
     void FreeTextPages();
-    void RenderNavButtons();
-    // The navigation buttons shown: previous, close and next.
-    void ShowNavButtons(bool previous, bool close, bool next);
-    // The clicked navigation button, 0 without a menu dialog.
-    uint32_t ClickedButton();
 };

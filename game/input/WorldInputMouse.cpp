@@ -156,6 +156,17 @@ void CVadadiDazidevWorld::CountClick(CGameLevel& level, Result result)
     }
 }
 
+bool CVadadiDazidevWorld::StepAbusePenalty(float frames)
+{
+    m_fPenaltyTime -= frames;
+    if (!(m_fPenaltyTime < 0.0f))
+        return false;
+    m_nMisses = 1;
+    m_fPenaltyTime = 0.0f;
+    m_fAbuseTimer = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
+    return true;
+}
+
 CGameTooltip* CVadadiDazidevWorld::TooltipAt(uint32_t n) const
 {
     return m_pTooltips && n < m_nTooltipCount ? dynamic_cast<CGameTooltip*>(m_pTooltips[n].get()) : nullptr;

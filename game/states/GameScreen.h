@@ -1,4 +1,5 @@
 #pragma once
+#include "game/states/ScreenContext.h"
 
 class CVadadiDazidevWorld;
 
@@ -7,7 +8,7 @@ class CVadadiDazidevWorld;
 // its update and once in its draw pass, between its own steps.
 class CGameScreen {
 public:
-    explicit CGameScreen(CVadadiDazidevWorld& world) : m_world(world) {}
+    CGameScreen(CVadadiDazidevWorld& world, const CScreenContext& context) : m_world(world), m_ctx(context) {}
     virtual ~CGameScreen() = default;
     CGameScreen(const CGameScreen&) = delete;
     CGameScreen& operator=(const CGameScreen&) = delete;
@@ -18,4 +19,5 @@ public:
 
 protected:
     CVadadiDazidevWorld& m_world;
+    const CScreenContext m_ctx;
 };
