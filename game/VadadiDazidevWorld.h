@@ -71,7 +71,6 @@ class CVadadiDazidevWorld : public CWorld,
     friend class CExtraPagesScreen;
     friend class CInGameScreen;
     friend class CLayeredMenuScreen;
-    friend class CPopupScreen;
     friend class CSceneSwitchScreen;
 
 public:
