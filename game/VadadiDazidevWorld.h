@@ -70,7 +70,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenTexts {
     friend class CExtraPagesScreen;
     friend class CInGameScreen;
-    friend class CSceneSwitchScreen;
 
 public:
     CVadadiDazidevWorld();
