@@ -69,7 +69,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSceneQueue,
                             public CScreenTexts {
     friend class CExtraPagesScreen;
-    friend class CInGameScreen;
 
 public:
     CVadadiDazidevWorld();
