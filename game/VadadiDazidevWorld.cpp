@@ -20,7 +20,7 @@ constexpr uint32_t kFirstTutorialStep = 33;
 
 } // namespace
 
-CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_unique<CStateScreens>(*this, m_ScreenContext))
+CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_unique<CStateScreens>(m_ScreenContext))
 {
     m_GameData.m_pLevelHost = this;
     if (m_pData) {

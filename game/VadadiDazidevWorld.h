@@ -68,7 +68,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenPlay,
                             public CScreenSceneQueue,
                             public CScreenTexts {
-    friend class CExtraPagesScreen;
 
 public:
     CVadadiDazidevWorld();

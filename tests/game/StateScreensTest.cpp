@@ -92,7 +92,7 @@ protected:
 TEST(StateScreens, EveryStateButTheIdleOnesHasAScreen)
 {
     CVadadiDazidevWorld world;
-    CStateScreens screens(world, world.GetScreenContext());
+    CStateScreens screens(world.GetScreenContext());
     for (uint32_t state = 0; state <= CStateScreens::kStateCount; ++state) {
         const bool idle = state == GS_NONE || state == 7 || state == CStateScreens::kStateCount;
         EXPECT_EQ(screens.ScreenOf(state) == nullptr, idle) << state;
