@@ -11,19 +11,20 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/input/WorldMenubar.h"
 #include "game/levels/GameLevel.h"
 #include "game/levels/LevelFactory.h"
 #include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
+#include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
 #include "game/saves/ProfileSection.h"
 #include "game/saves/SaveFolder.h"
 #include "game/scores/ScoreWorld.h"
-#include "game/states/ScreenContext.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
+#include "game/states/ScreenContext.h"
 #include "game/texts/CreditTexts.h"
-#include "game/widgets/MenubarActions.h"
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
@@ -62,7 +63,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CLevelHost,
                             public CScoreWorld,
                             public CScreenFlow,
-                            public CScreenNavigation,
                             public CScreenLayers,
                             public CScreenSession,
                             public CScreenPlay,
@@ -269,18 +269,7 @@ public:
     void OnKeyShortcuts();
 
 protected:
-    // The menubar's buttons acting on the world.
-    class CMenubarHandler : public CMenubarActions {
-    public:
-        explicit CMenubarHandler(CVadadiDazidevWorld& world) : m_world(world) {}
-        void OnMenuButton() override { m_world.LeaveToMainMenu(); }
-        void OnZoomButton() override { m_world.RequestZoomToggle(); }
-        void OnTutorialButton() override { m_world.StartSceneIntroStep(0); }
-
-    private:
-        CVadadiDazidevWorld& m_world;
-    };
-    CMenubarHandler m_MenubarHandler{*this};
+    CWorldMenubar m_Menubar{*this};
     uint8_t m_bPressTaken = 0;       // the last left press was taken in the in-game state
     uint8_t m_bAltEnterHandled = 0;  // until the next system key release
 
@@ -326,11 +315,6 @@ public:
     // The time a load took is not carried into the next frame, and mouse messages wait for it.
     void Resync() override;
     void DrawBackdrop() override;
-    void ShowMenuPage(uint32_t page) override;
-    void ShowNavButtons(bool previous, bool close, bool next) override;
-    void RenderNavButtons() override;
-    // The clicked navigation button, 0 without a menu dialog.
-    uint32_t ClickedButton() override;
     CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
     void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
     CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
@@ -526,7 +510,8 @@ protected:
     CPopupBackground* m_pMoreGamesBackground = nullptr;
 
     // ---- Loading, state machine, draw pass and sound bank ----
-    CScreenContext m_ScreenContext{m_GameData, *this, *this, *this, *this, *this, *this, *this, *this};
+    CMenuNavigation m_Navigation{m_pMenuDialog, m_SaveFolder};
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
     std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it

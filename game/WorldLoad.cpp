@@ -247,7 +247,7 @@ Result CVadadiDazidevWorld::PrepareGame()
 
 Result CVadadiDazidevWorld::ShowMainPage()
 {
-    ShowMenuPage(kPageMain);
+    m_Navigation.ShowMenuPage(kPageMain);
     ReadLevelTimeAttackKeys();
     return RES_OK;
 }

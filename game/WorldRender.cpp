@@ -33,7 +33,7 @@ Result CVadadiDazidevWorld::Render()
             m_pScreenshot->StopFade();
         m_pPopupIngame->DrawBackdrop(true, true, false);
         IgnoreResult(m_pPopupIngame->Render());
-        RenderNavButtons();
+        m_Navigation.RenderNavButtons();
     }
     if (!m_pData->hasFocus && m_pBackground) {
         IgnoreResult(m_pBackground->DrawBackground(kFullAlpha));

@@ -145,13 +145,13 @@ void CVadadiDazidevWorld::LeaveToMainMenu()
     const uint32_t mode = m_GameData.m_nMode;
     if (mode < kProfileModeCount && m_GameData.Progress(mode, m_GameData.m_nSlot).m_bInUse)
         IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
-    ShowMenuPage(kPageMain);
+    m_Navigation.ShowMenuPage(kPageMain);
     SetState(GS_FADE_TO_LOADING, 1);
 }
 
 void CVadadiDazidevWorld::LeaveToProfileMenu()
 {
-    ShowMenuPage(kPagePlay);
+    m_Navigation.ShowMenuPage(kPagePlay);
     SetState(GS_FADE_TO_LOADING, 1);
 }
 

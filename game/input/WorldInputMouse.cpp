@@ -124,7 +124,7 @@ bool CVadadiDazidevWorld::RouteClickToWidgets(CGameLevel* level, float x, float 
         return true;
     }
     if (!toolbarHidden && m_pToolbar) {
-        m_pToolbar->SetMenubarActions(&m_MenubarHandler);
+        m_pToolbar->SetMenubarActions(&m_Menubar);
         if (Succeeded(m_pToolbar->OnMenubarClick())) {
             if (m_pMenuDialog)
                 m_pMenuDialog->PlayClickSound();
