@@ -116,8 +116,8 @@ void CLevelVadadiDazidev::ShuffleQuizPlaces(const CHiddenObjectRecord& record)
     }
 }
 
-// The text in its box: the question on the dialog's frame, an answer on a button's. An answer
-// whose box holds the pointer is the one a release picks.
+// The text: the question plain, an answer on a button's frame. An answer whose frame holds the
+// pointer is the one a release picks.
 void CLevelVadadiDazidev::DrawQuizText(const char16_t* text, float x, float y, uint32_t colour, int32_t place)
 {
     CGameData& game = *m_pWorldData->gameData;
@@ -129,9 +129,9 @@ void CLevelVadadiDazidev::DrawQuizText(const char16_t* text, float x, float y, u
     font->MeasureText(&measured, text, size[0], size[1]);
     const float width = std::fabs(measured.x), height = measured.y, middle = y + height * 0.5f;
     CMenuDialog* dialog = World() ? World()->GetMenuDialog() : nullptr;
-    const Vector2 box = dialog ? dialog->DrawTextFrame(place == kNoPlace ? kLineText : kLineButton, x, middle, width,
-                                                       height, static_cast<uint8_t>(colour >> 24))
-                               : Vector2{width, height};
+    const Vector2 box = dialog && place != kNoPlace
+                            ? dialog->DrawTextFrame(kLineButton, x, middle, width, height, static_cast<uint8_t>(colour >> 24))
+                            : Vector2{width, height};
     const Vector3 position{x, y, 0.0f};
     Vector3 out{};
     font->HitTestText(&out, text, &position, kTextCenterX, colour, size[0], size[1], nullptr, nullptr, 0);

@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSlidingFirstVisit = 3;
 constexpr float kExitSpeed = 0.05f;
+constexpr float kAxisChoiceDistance = 4.0f;
 
 // Tutorial steps and their texts.
 constexpr uint32_t kFirstStep = 28, kLastStep = 32;
@@ -236,32 +237,26 @@ Result CLevelSliding::OnPress(float x, float y)
         if (lo[1] || hi[1])
             m_nDragY = static_cast<int32_t>(index);
     }
-    m_vLastPoint = Vector3{x, y, 0.0f};
+    m_vPressPoint = Vector2{x, y};
     return RES_FAIL;
 }
 
 Result CLevelSliding::OnDrag(float x, float y, float)
 {
-    if (m_nSceneState == kSceneStateClickTargets || m_bSolved)
+    if (m_nSceneState == kSceneStateClickTargets || m_bSolved || DraggedCell() == -1)
         return RES_FAIL;
-    const Vector3 t = ViewTranslation();
-    const float left = m_board.originX + t.x, top = m_board.originY + t.y;
-    x = std::clamp(x, left, left + m_board.columns * m_board.cellWidth);
-    y = std::clamp(y, top, top + m_board.rows * m_board.cellHeight);
-    const float dx = x - m_vLastPoint.x, dy = y - m_vLastPoint.y;
-    m_vLastPoint = Vector3{x, y, 0.0f};
-    const SlidingShape* shape = DraggedCell() != -1 ? m_cells.ShapeOf(static_cast<uint32_t>(DraggedCell())) : nullptr;
-    if (!shape)
-        return RES_FAIL;
-    if ((m_vRangeMin.x != 0.0f || m_vRangeMax.x != 0.0f) && (shape->moveFlags & kSlideAlongRows) &&
-        std::fabs(dx) > std::fabs(dy) && m_nDragX != -1) {
-        m_vDragOffset.x = std::clamp(m_vDragOffset.x + dx, m_vRangeMin.x, m_vRangeMax.x);
-        m_nDragY = -1;
-    } else if ((m_vRangeMin.y != 0.0f || m_vRangeMax.y != 0.0f) && (shape->moveFlags & kSlideAlongColumns) &&
-               m_nDragY != -1) {
-        m_vDragOffset.y = std::clamp(m_vDragOffset.y + dy, m_vRangeMin.y, m_vRangeMax.y);
-        m_nDragX = -1;
+    // The piece follows the pointer's way from the press along one axis; a piece free on both
+    // takes the axis the drag leans to once it has gone a few pixels.
+    const float dx = x - m_vPressPoint.x, dy = y - m_vPressPoint.y;
+    if (m_nDragX != -1 && m_nDragY != -1) {
+        if (std::max(std::fabs(dx), std::fabs(dy)) < kAxisChoiceDistance)
+            return RES_FAIL;
+        (std::fabs(dx) >= std::fabs(dy) ? m_nDragY : m_nDragX) = -1;
     }
+    if (m_nDragX != -1)
+        m_vDragOffset.x = std::clamp(dx, m_vRangeMin.x, m_vRangeMax.x);
+    else
+        m_vDragOffset.y = std::clamp(dy, m_vRangeMin.y, m_vRangeMax.y);
     return RES_FAIL;
 }
 
@@ -295,7 +290,8 @@ Result CLevelSliding::OnRelease(float, float)
 void CLevelSliding::EndDrag()
 {
     m_nDragX = m_nDragY = -1;
-    m_vDragOffset = m_vLastPoint = Vector3{0.0f, 0.0f, 0.0f};
+    m_vDragOffset = Vector3{0.0f, 0.0f, 0.0f};
+    m_vPressPoint = Vector2{0.0f, 0.0f};
     m_vRangeMin = m_vRangeMax = Vector2{0.0f, 0.0f};
 }
 

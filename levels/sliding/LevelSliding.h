@@ -78,7 +78,7 @@ private:
     int32_t m_nDragX = -1;
     int32_t m_nDragY = -1;
     Vector3 m_vDragOffset = {};
-    Vector3 m_vLastPoint = {};
+    Vector2 m_vPressPoint = {};
     Vector2 m_vRangeMin = {};
     Vector2 m_vRangeMax = {};
     uint8_t m_buttonShown[kSlidingButtonCount] = {};

@@ -12,6 +12,7 @@ struct CFramebufferCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
     PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
@@ -20,8 +21,8 @@ struct CFramebufferCalls {
 
     bool Complete() const
     {
-        return genFramebuffers && bindFramebuffer && framebufferRenderbuffer && checkFramebufferStatus &&
-               genRenderbuffers && bindRenderbuffer && renderbufferStorage && blitFramebuffer;
+        return genFramebuffers && bindFramebuffer && framebufferRenderbuffer && framebufferTexture2D &&
+               checkFramebufferStatus && genRenderbuffers && bindRenderbuffer && renderbufferStorage && blitFramebuffer;
     }
 };
 
@@ -38,6 +39,7 @@ const CFramebufferCalls& Calls()
         Load(loaded.genFramebuffers, "glGenFramebuffers");
         Load(loaded.bindFramebuffer, "glBindFramebuffer");
         Load(loaded.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+        Load(loaded.framebufferTexture2D, "glFramebufferTexture2D");
         Load(loaded.checkFramebufferStatus, "glCheckFramebufferStatus");
         Load(loaded.genRenderbuffers, "glGenRenderbuffers");
         Load(loaded.bindRenderbuffer, "glBindRenderbuffer");
@@ -63,7 +65,6 @@ public:
         m_draw = Binding(GL_DRAW_FRAMEBUFFER_BINDING);
         m_read = Binding(GL_READ_FRAMEBUFFER_BINDING);
         m_scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-        glGetIntegerv(GL_SCISSOR_BOX, m_scissorBox);
         glGetBooleanv(GL_COLOR_WRITEMASK, m_colorMask);
         glGetFloatv(GL_COLOR_CLEAR_VALUE, m_clearColor);
     }
@@ -75,7 +76,6 @@ public:
             glEnable(GL_SCISSOR_TEST);
         else
             glDisable(GL_SCISSOR_TEST);
-        glScissor(m_scissorBox[0], m_scissorBox[1], m_scissorBox[2], m_scissorBox[3]);
         glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], m_colorMask[3]);
         glClearColor(m_clearColor[0], m_clearColor[1], m_clearColor[2], m_clearColor[3]);
     }
@@ -86,19 +86,9 @@ private:
     GLuint m_draw = 0;
     GLuint m_read = 0;
     GLboolean m_scissorTest = GL_FALSE;
-    GLint m_scissorBox[4] = {};
     GLboolean m_colorMask[4] = {};
     GLfloat m_clearColor[4] = {};
 };
-
-// Clears a rectangle of the bound framebuffer (counted from the top of a target of that height).
-void ClearBar(LONG left, LONG top, LONG right, LONG bottom, int targetHeight)
-{
-    if (right <= left || bottom <= top)
-        return;
-    glScissor(left, targetHeight - bottom, right - left, bottom - top);
-    glClear(GL_COLOR_BUFFER_BIT);
-}
 
 } // namespace
 
@@ -114,18 +104,26 @@ bool CWindowSurface::Allocate(int width, int height)
         return true;
     if (!m_framebuffer) {
         gl.genFramebuffers(1, &m_framebuffer);
-        gl.genRenderbuffers(1, &m_color);
+        glGenTextures(1, &m_color);
         gl.genRenderbuffers(1, &m_depthStencil);
     }
+    // The image is a texture, for Show to draw from.
+    GLuint texture = Binding(GL_TEXTURE_BINDING_2D);
+    glBindTexture(GL_TEXTURE_2D, m_color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, texture);
     GLuint renderbuffer = Binding(GL_RENDERBUFFER_BINDING);
-    gl.bindRenderbuffer(GL_RENDERBUFFER, m_color);
-    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl.bindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
     gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     gl.bindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     GLuint drawn = Binding(GL_DRAW_FRAMEBUFFER_BINDING);
     gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
-    gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+    gl.framebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
     gl.framebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
     bool complete = gl.checkFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, drawn);
@@ -152,7 +150,7 @@ void CWindowSurface::Follow(const CScreenScaling& scaling)
         Calls().bindFramebuffer(GL_READ_FRAMEBUFFER, after);
 }
 
-void CWindowSurface::Show(const CScreenScaling& scaling) const
+void CWindowSurface::Show(const CScreenScaling& scaling)
 {
     if (!m_inUse)
         return;
@@ -160,19 +158,20 @@ void CWindowSurface::Show(const CScreenScaling& scaling) const
     CShowState kept;
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
     const RECT shown = scaling.Shown();
     const int width = scaling.displayWidth;
     const int height = scaling.displayHeight;
-    ClearBar(0, 0, shown.left, height, height);
-    ClearBar(shown.right, 0, width, height, height);
-    ClearBar(shown.left, 0, shown.right, shown.top, height);
-    ClearBar(shown.left, shown.bottom, shown.right, height, height);
+    // The bars black: the whole window is cleared (one clear of it all costs less than clears of
+    // parts) and the image drawn over it.
     glDisable(GL_SCISSOR_TEST);
-    gl.blitFramebuffer(0, 0, m_width, m_height, shown.left, height - shown.bottom, shown.right, height - shown.top,
-                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (shown.left > 0 || shown.top > 0 || shown.right < width || shown.bottom < height) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!m_stretch.Draw(m_color, shown, height))
+        gl.blitFramebuffer(0, 0, m_width, m_height, shown.left, height - shown.bottom, shown.right, height - shown.top,
+                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
 void CWindowSurface::Forget()
@@ -180,4 +179,5 @@ void CWindowSurface::Forget()
     m_framebuffer = m_color = m_depthStencil = 0;
     m_width = m_height = 0;
     m_inUse = false;
+    m_stretch.Forget();
 }

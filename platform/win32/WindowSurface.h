@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/win32/ImageStretch.h"
 #include "platform/win32/ScreenScaling.h"
 
 // What one GL context draws into for its window. A scaled window (ScreenScaling.h) is drawn into
@@ -15,7 +16,7 @@ public:
     void Follow(const CScreenScaling& scaling);
     // Puts the image on the window's back buffer (nothing when the window is drawn directly);
     // the state it touches comes back as it was.
-    void Show(const CScreenScaling& scaling) const;
+    void Show(const CScreenScaling& scaling);
     // Forgets the image: deleting the context frees it.
     void Forget();
 
@@ -30,9 +31,10 @@ private:
     bool Allocate(int width, int height);
 
     unsigned int m_framebuffer = 0;
-    unsigned int m_color = 0;
+    unsigned int m_color = 0;  // a texture
     unsigned int m_depthStencil = 0;
     int m_width = 0;
     int m_height = 0;
     bool m_inUse = false;
+    CImageStretch m_stretch;
 };

@@ -6,6 +6,7 @@
 #include "tests/e2e/GameRunFixture.h"
 #include "tests/e2e/GameScript.h"
 #include "tests/e2e/ProfileSections.h"
+#include "tools/vddata/GameSource.h"
 
 // The story left in the middle of each level type, the window closed, the program started again
 // on the same save folder and the game continued: it stands where it was left.
@@ -13,10 +14,6 @@
 namespace {
 
 constexpr uint32_t kSeed = 4611;
-// The sample's levels, and the cells of their boards (SHOOT: its six places).
-const std::vector<SavedLevelKind> kLevels = {SavedLevelKind::HiddenObject, SavedLevelKind::Jigsaw,
-                                             SavedLevelKind::Shoot, SavedLevelKind::Sliding};
-const uint32_t kBoardCells[] = {0, 3 * 3, 6, 4 * 4};
 // What the report shows of the game as it was left, in every state; the charge is compared apart.
 const char* const kKeptEverywhere[] = {"scene", "scenestate", "scenerecord", "level", "hints"};
 // The charge in the report's hundredths: the frame in which the close request arrives still
@@ -60,6 +57,16 @@ std::vector<StateReport::Fields> ValuesOf(const StateReport& report, const char*
 
 class ContinueTest : public GameRunTest {
 protected:
+    void SetUp() override
+    {
+        GameRunTest::SetUp();
+        CSourceErrors errors;
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(ReadGameSource(std::string(getenv("VD_BINARY_DIR")) + "/sample_source", &m_source, errors))
+                << errors.Text();
+        }
+    }
+
     std::string ProfileFile() const
     {
         return AppData() + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.profile_normal_full_0.sav";
@@ -68,9 +75,7 @@ protected:
     std::vector<SavedSection> Sections(const std::string& file, const std::string& when)
     {
         std::string error;
-        const int64_t level = SavedCurrentLevel(file);
-        const CProfileShape shape{kLevels, level >= 0 && level < 4 ? kBoardCells[level] : 0};
-        std::vector<SavedSection> sections = SplitProfile(file, shape, &error);
+        std::vector<SavedSection> sections = SplitProfile(file, ProfileShapeOf(m_source, SavedCurrentLevel(file)), &error);
         EXPECT_FALSE(sections.empty()) << "the profile " << when << ": " << error;
         return sections;
     }
@@ -95,6 +100,8 @@ protected:
         }
         printf("\n");
     }
+
+    CGameSource m_source;
 };
 
 } // namespace
@@ -105,31 +112,33 @@ TEST_F(ContinueTest, EveryLevelTypeContinuesWhereItWasLeft)
     const std::string pictures = std::string(binary ? binary : ".") + "/e2e/Continue";
     std::filesystem::remove_all(pictures);
     std::filesystem::create_directories(pictures);
+    // Each level type's first level, reached by playing the levels before it.
     const Visit visits[] = {
-        {"in the study with three of its six objects found",
+        {"in the first hidden-object scene with three of its objects found",
          [](GameScript& p) {
-             const GameScript::Step found = p.FindObjects(3);
-             return found ? p.Settle() : found;
+             GameScript::Step step = p.PlayUntil("hiddenobject");
+             step = step ? p.FindObjects(3) : step;
+             return step ? p.Settle() : step;
          }},
-        {"in the study with its next step's story pop-up on screen",
+        {"in that scene with its next step's story pop-up on screen",
          [](GameScript& p) {
              const GameScript::Step found = p.FindObjects(3);
              return found ? p.AwaitState(GS_INGAME_POPUP) : found;
          }},
         {"in the jigsaw with two pieces swapped",
          [](GameScript& p) {
-             const GameScript::Step played = p.PlayScene();
-             return played ? p.SolveJigsaw(4) : played;
+             const GameScript::Step reached = p.PlayUntil("jigsaw");
+             return reached ? p.SolveJigsaw(4) : reached;
          }},
         {"in the middle of a SHOOT round",
          [](GameScript& p) {
-             const GameScript::Step solved = p.SolveJigsaw();
-             return solved ? p.ShootToGoal(3) : solved;
+             const GameScript::Step reached = p.PlayUntil("shoot");
+             return reached ? p.ShootToGoal(3) : reached;
          }},
         {"in the middle of the sliding board",
          [](GameScript& p) {
-             const GameScript::Step won = p.ShootToGoal();
-             return won ? p.SolveSliding(1) : won;
+             const GameScript::Step reached = p.PlayUntil("sliding");
+             return reached ? p.SolveSliding(1) : reached;
          }},
     };
     StateReport left;

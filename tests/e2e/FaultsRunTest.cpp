@@ -74,12 +74,12 @@ protected:
         ASSERT_TRUE(saved.WriteTo(AppData()));
     }
     // A finished story of the slot, ready to be sent.
-    static void Finish(CGameData& game, uint32_t slot)
+    static void Finish(SavedGame& saved, uint32_t slot)
     {
-        CProfileProgress& record = game.Progress(0, slot);
+        CProfileProgress& record = saved.Game().Progress(0, slot);
         record.m_bInUse = record.m_bFinished = record.m_bDateSet = 1;
         record.m_nYear = 2026, record.m_nMonth = 12, record.m_nDay = 9;
-        for (uint32_t level = 0; level < 4; ++level)
+        for (uint32_t level = 0; level < saved.World().GetSceneCount(); ++level)
             record.m_pLevelTimes[level] = {600.0f, 1, 0};
     }
     // Waits in another thread until the server has had one more request, then does act (while the
@@ -123,8 +123,8 @@ TEST_F(FaultsRunTest, AScoreRequestShowsItsPageFirstDropsClicksAndHonoursAClose)
         WStrCopy(game.m_szLogin, kLoginUnits, u"ada");
         WStrCopy(game.m_szPassword, kPasswordUnits, u"pw");
         WStrCopy(game.m_szEmail, kEmailUnits, u"ada@example.org");
-        Finish(game, 0);
-        Finish(game, 1);
+        Finish(saved, 0);
+        Finish(saved, 1);
     });
     ASSERT_FALSE(HasFatalFailure());
     auto program = Launch(kOpenGL, kSeed, {"DISPLAY=" + display.Name()});
@@ -309,7 +309,7 @@ TEST_F(FaultsRunTest, ARedirectIsNoAnswerAndARequestThatHangsEndsWithTheSession)
     ScoreTestServer other;
     HttpTestServer::Reply moved = ScoreAnswer("1", 302);
     moved.extraHeaders = "Location: " + Utf16ToUtf8(other.BaseUrl()) + "?action=set_user&login=ada&password=pw\r\n";
-    SeedSaves([](SavedGame& saved) { Finish(saved.Game(), 0); });
+    SeedSaves([](SavedGame& saved) { Finish(saved, 0); });
     ASSERT_FALSE(HasFatalFailure());
     auto program = Launch(kOpenGL, kSeed);
     ASSERT_TRUE(program);

@@ -76,7 +76,7 @@ void GameRunTest::SetUp()
     if (binary.empty() || source.empty())
         GTEST_SKIP() << "run through ctest";
     ASSERT_TRUE(m_server.Listening());
-    ASSERT_EQ(m_folder.Prepare(source, Utf16ToUtf8(m_server.BaseUrl())), "");
+    ASSERT_EQ(m_folder.Prepare(source, Utf16ToUtf8(m_server.BaseUrl()), m_settingsEdits), "");
 }
 
 void GameRunTest::TearDown()

@@ -60,6 +60,8 @@ protected:
 
     TempDir m_dir;
     GameRunFolder m_folder;
+    // Lines of the desktop settings replaced before the data is built (set before SetUp).
+    std::vector<std::pair<std::string, std::string>> m_settingsEdits;
     // Up through a whole play-through.
     ScoreTestServer m_server{"/score", std::chrono::minutes(10)};
     std::unique_ptr<PrivateDisplay> m_display;

@@ -26,11 +26,18 @@ std::string ExternalSettings(const std::string& sourceIni, const std::string& se
 
 } // namespace
 
-std::string GameRunFolder::Prepare(const std::string& sourceDir, const std::string& scoreUrl) const
+std::string GameRunFolder::Prepare(const std::string& sourceDir, const std::string& scoreUrl,
+                                   const std::vector<std::pair<std::string, std::string>>& settingsEdits) const
 {
-    const std::string ini = ExternalSettings(sourceDir + "/data/VadadiDazidev.External.Desktop.ini", scoreUrl);
+    std::string ini = ExternalSettings(sourceDir + "/data/VadadiDazidev.External.Desktop.ini", scoreUrl);
     if (ini.empty())
         return "the desktop settings hold no [WEB_SCORING] section";
+    for (const auto& [line, replacement] : settingsEdits) {
+        const size_t at = ini.find(line + "\n");
+        if (at == std::string::npos)
+            return "the desktop settings hold no line \"" + line + "\"";
+        ini.replace(at, line.size(), replacement);
+    }
     // The build's sample source with these settings, built into the data folder, so that the
     // blank profile starts a new game with the settings' hints.
     const std::string source = m_root + "/source";

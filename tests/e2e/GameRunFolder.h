@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/DrivenProgram.h"
@@ -25,8 +26,10 @@ class GameRunFolder {
 public:
     GameRunFolder(std::string root, std::string binaryDir) : m_root(std::move(root)), m_binary(std::move(binaryDir)) {}
 
-    // Fills the folder from the build and the source tree; "" when done, else what failed.
-    std::string Prepare(const std::string& sourceDir, const std::string& scoreUrl) const;
+    // Fills the folder from the build and the source tree, each line of the desktop settings that
+    // settingsEdits names replaced by its pair's second; "" when done, else what failed.
+    std::string Prepare(const std::string& sourceDir, const std::string& scoreUrl,
+                        const std::vector<std::pair<std::string, std::string>>& settingsEdits = {}) const;
     // Starts the program with the renderer and seed, every frame one step long, and the NAME=value
     // entries of env; null (with error) when it does not connect.
     std::unique_ptr<DrivenProgram> Launch(int renderer, uint32_t seed, std::string* error,

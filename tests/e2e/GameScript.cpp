@@ -163,6 +163,11 @@ GameScript::Step GameScript::StartStory()
     return EnterStory(kLineNewStory);
 }
 
+GameScript::Step GameScript::StartTimed()
+{
+    return EnterStory(kLineNewTimed);
+}
+
 GameScript::Step GameScript::ContinueStory()
 {
     return EnterStory(kLineContinueStory);

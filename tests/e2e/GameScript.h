@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ public:
     Step NameProfile(const std::string& name);
     // A new story game from the main menu, up to the first scene's first frames in game.
     Step StartStory();
+    // A new timed game from the main menu, likewise.
+    Step StartTimed();
     // The story game of the slot continued from the main menu, up to the level's frames in game.
     Step ContinueStory();
     // The story game of the slot continued from the main menu, up to the first frame back in game,
@@ -110,6 +113,12 @@ public:
     // Sliding: the shortest plan over the reported board, one drag at a time, until the key piece
     // leaves.
     Step SolveSliding(int drags = -1);
+    // The current level played by its type as the report names it (PlayScene, SolveJigsaw,
+    // ShootToGoal, SolveSliding) until it is left; useHint as PlayScene's.
+    Step PlayLevel(bool useHint = false);
+    // Levels played by their types until the current one is of that type, or with none until the
+    // story ends; the first one played with useHint.
+    Step PlayUntil(const std::string& type = "", bool useHint = false);
     // The presented frame as <name>.png.
     Step Picture(const std::string& name);
     // From now on each pop-up page, tutorial step and tooltip is shown to the watcher once its
@@ -138,8 +147,10 @@ private:
     Step ChooseStory(long line);
     // ChooseStory, then frames and pop-ups until the level takes clicks.
     Step EnterStory(long line);
-    // Settled, then the picture.
+    // Settled, then the picture: name for the first level of the current type, name with the
+    // level's number among them from the second on ("scene2").
     Step PictureOnSettling(const std::string& name);
+    std::string LevelPicture(const std::string& name);
     Step Until(const std::function<bool(const StateReport&)>& done, int maxSteps, const std::string& what);
     Step Click(const std::string& key, long id);
     // Clicks the level's first active star (pictured as "<place>-star"), or spends a charged hint
@@ -162,6 +173,7 @@ private:
     bool m_starCaught = false;
     bool m_huntStars = false;
     std::set<std::string> m_starLevels;  // the levels whose star was caught
+    std::map<std::string, std::vector<long>> m_levelScenes;  // the scenes met of each level type
     Watcher m_watcher;
     std::string m_lastLook;
     std::vector<ScriptPicture> m_pictureList;

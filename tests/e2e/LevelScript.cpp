@@ -25,6 +25,8 @@ constexpr int kChargeFrames = 3000;
 constexpr int kChargeCheckFrames = 50;
 constexpr int kGlowFrames = 20;
 constexpr int kStarFrames = 120;
+// More levels than a story holds.
+constexpr int kMostLevels = 100;
 
 // The game finished: from the fade out of the last level to the outro menu.
 bool IsEndState(long state)
@@ -130,10 +132,54 @@ std::optional<StateReport::Fields> GameScript::PopupAnswer(long state) const
     return next ? next : close;
 }
 
+std::string GameScript::LevelPicture(const std::string& name)
+{
+    std::vector<long>& scenes = m_levelScenes[m_report.Value("level")];
+    const long scene = m_report.Int("scene");
+    const auto at = std::find(scenes.begin(), scenes.end(), scene);
+    const size_t number = size_t(at - scenes.begin()) + 1;
+    if (at == scenes.end())
+        scenes.push_back(scene);
+    return number == 1 ? name : name + std::to_string(number);
+}
+
 GameScript::Step GameScript::PictureOnSettling(const std::string& name)
 {
     const Step step = Settle();
-    return step ? Picture(name) : step;
+    return step ? Picture(LevelPicture(name)) : step;
+}
+
+GameScript::Step GameScript::PlayLevel(bool useHint)
+{
+    // The level types as the report names them and what clears each; a report of the level
+    // reached already counts, so that no frame is spent between two levels.
+    const std::map<std::string, std::function<Step()>> players = {
+        {"hiddenobject", [&] { return PlayScene(useHint); }},
+        {"jigsaw", [&] { return SolveJigsaw(); }},
+        {"shoot", [&] { return ShootToGoal(); }},
+        {"sliding", [&] { return SolveSliding(); }},
+    };
+    if (!players.count(m_report.Value("level")))
+        if (const Step settled = Settle(); !settled)
+            return settled;
+    const auto player = players.find(m_report.Value("level"));
+    if (player == players.end())
+        return ::testing::AssertionFailure() << "no level to play; last report: " << m_report.Line();
+    return player->second();
+}
+
+GameScript::Step GameScript::PlayUntil(const std::string& type, bool useHint)
+{
+    for (int levels = 0; levels < kMostLevels; ++levels) {
+        if (IsEndState(m_report.Int("state")))
+            return type.empty() ? ::testing::AssertionSuccess()
+                                : ::testing::AssertionFailure() << "the story ended before a " << type << " level";
+        if (m_report.Value("level") == type)
+            return ::testing::AssertionSuccess();
+        if (const Step played = PlayLevel(useHint && levels == 0); !played)
+            return played;
+    }
+    return ::testing::AssertionFailure() << "more than " << kMostLevels << " levels; last report: " << m_report.Line();
 }
 
 bool GameScript::CatchStar()
@@ -149,7 +195,12 @@ bool GameScript::CatchStar()
         return bool(Click("tool", kHintTool));
     if (caught || star.empty())
         return false;
-    const long hints = m_report.Int("hints", 0);
+    // A star pays a hint, in the timed mode seconds on the timer.
+    auto pay = [](const StateReport& r) {
+        const auto timer = r.All("timer");
+        return timer.empty() ? r.Int("hints", 0) : StateReport::Number(timer.front().front());
+    };
+    const long paid = pay(m_report);
     m_starLevels.insert(level);
     m_starCaught = m_program.Click(StateReport::RectAt(star.front(), 1, true));
     if (m_starCaught) {
@@ -157,8 +208,10 @@ bool GameScript::CatchStar()
         // The catch as the player sees it: the star fading out, one hint more on the button.
         m_program.Step();
         m_report = m_program.State();
-        if (m_report.Int("hints", 0) != hints + 1 || !Picture((level == "hiddenobject" ? "scene" : level) + "-star"))
-            ADD_FAILURE() << "the star in " << level << " gave no hint: " << m_report.Line();
+        const bool timed = m_report.Has("timer");
+        if ((timed ? pay(m_report) <= paid : pay(m_report) != paid + 1) ||
+            !Picture((level == "hiddenobject" ? "scene" : level) + "-star"))
+            ADD_FAILURE() << "the star in " << level << " paid nothing: " << m_report.Line();
     }
     return true;
 }
@@ -253,11 +306,14 @@ GameScript::Step GameScript::PlayScene(bool useHint)
     bool toggled = false, quizShown = false;
     size_t quizRounds = 0;
     Step step = PictureOnSettling("scene");
+    const long scene = m_report.Int("scene");
+    const std::string quizPicture = LevelPicture("quiz");
     step = step && useHint ? UseHint() : step;
     for (int move = 0; step && move < kLevelMoves; ++move) {
         if (const Step settled = Settle(); !settled)
             return settled;
-        if (m_report.Value("level") != "hiddenobject" || IsEndState(m_report.Int("state")))
+        if (m_report.Value("level") != "hiddenobject" || m_report.Int("scene") != scene ||
+            IsEndState(m_report.Int("state")))
             return ::testing::AssertionSuccess();
         const auto answers = m_report.All("quiz");
         std::set<std::string> wanted;
@@ -271,7 +327,7 @@ GameScript::Step GameScript::PlayScene(bool useHint)
             if (!quizShown) {
                 for (int frame = 0; frame < kQuizFadeFrames; ++frame)
                     m_program.Step();
-                if (!(step = Picture("quiz")))
+                if (!(step = Picture(quizPicture)))
                     break;
                 quizShown = true;
             }

@@ -62,10 +62,7 @@ TEST_P(PlayThroughTest, TheStoryIsPlayedThroughAndTheSaveFolderKeepsIt)
     ASSERT_TRUE(profile);
     EXPECT_EQ(profile->back(), "Ada");
     ASSERT_TRUE(play.StartStory());
-    ASSERT_TRUE(play.PlayScene());
-    ASSERT_TRUE(play.SolveJigsaw());
-    ASSERT_TRUE(play.ShootToGoal());
-    ASSERT_TRUE(play.SolveSliding());
+    ASSERT_TRUE(play.PlayUntil());
     EXPECT_TRUE(play.StarCaught());
     ASSERT_TRUE(play.ReachOutro());
     ASSERT_TRUE(play.CreateAccountAndSend("ada", "secret", "ada@example.org"));
@@ -100,7 +97,9 @@ TEST_P(PlayThroughTest, TheStoryIsPlayedThroughAndTheSaveFolderKeepsIt)
     const CProfileProgress& story = game.Progress(0, 0);
     EXPECT_TRUE(story.m_bFinished && story.m_bSent);
     ASSERT_TRUE(story.m_pLevelTimes);
-    for (int level = 0; level < 4; ++level)
+    const uint32_t levels = saved.World().GetSceneCount();
+    ASSERT_GT(levels, 0u);
+    for (uint32_t level = 0; level < levels; ++level)
         EXPECT_TRUE(story.m_pLevelTimes[level].m_nHours != kNoTimeCount && story.m_pLevelTimes[level].m_fUnits != kNoTimeUnits)
             << level;
     EXPECT_EQ(story.m_fBestUnits, story.m_fPlayUnits);
@@ -110,7 +109,7 @@ TEST_P(PlayThroughTest, TheStoryIsPlayedThroughAndTheSaveFolderKeepsIt)
     EXPECT_EQ(m_server.Accounts().size(), 1u);
     const auto scores = m_server.Scores();
     ASSERT_EQ(scores.size(), 1u) << "one game, its crc accepted";
-    EXPECT_EQ(scores.front().scores.size(), 4u);
+    EXPECT_EQ(scores.front().scores.size(), levels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, PlayThroughTest, ::testing::Values(kDirect3D8, kOpenGL),
@@ -156,4 +155,57 @@ TEST_F(GameRunTest, OneSeedGivesTheSameRunTwice)
         EXPECT_EQ(TempDir::Read(m_dir.File(std::string("0/") + name + ".png")),
                   TempDir::Read(m_dir.File(std::string("1/") + name + ".png")))
             << name;
+}
+
+namespace {
+
+// The sample with its timed mode switched on.
+class TimedPlayThroughTest : public GameRunTest {
+protected:
+    TimedPlayThroughTest() { m_settingsEdits = {{"ENABLE_TIME_ATTACK = 0", "ENABLE_TIME_ATTACK = 1"}}; }
+};
+
+} // namespace
+
+// The timed mode played once through: in game the shown timer loses a frame a frame, and the
+// timed record is finished with every level's time.
+TEST_F(TimedPlayThroughTest, TheTimedModeIsPlayedThroughWithItsTimerRunning)
+{
+    auto program = Launch(kOpenGL, kSeed);
+    ASSERT_TRUE(program);
+    GameScript play(*program, m_dir.Path());
+    ASSERT_TRUE(play.ReachMainMenu());
+    ASSERT_TRUE(play.StartTimed());
+    ASSERT_TRUE(play.PlayUntil());
+    ASSERT_TRUE(play.ReachOutro());
+    int exitCode = -1;
+    ASSERT_TRUE(play.Close(&exitCode));
+    EXPECT_TRUE(EndedCleanly(exitCode));
+
+    // Consecutive frames in game with the timer shown or appearing and time left: ticks lose one
+    // frame, stops none.
+    long ticks = 0, stops = 0, lastFrame = -1, lastLeft = -1;
+    for (const std::string& line : program->Reports()) {
+        StateReport report;
+        const auto timer = report.Parse(line) ? report.All("timer") : std::vector<StateReport::Fields>{};
+        const bool running = report.Int("state") == GS_IN_GAME && timer.size() == 1 && timer.front().size() == 2 &&
+                             (timer.front()[1] == "0" || timer.front()[1] == "2");
+        const long left = running ? StateReport::Number(timer.front()[0]) : -1;
+        if (running && lastLeft > 0 && report.Int("frame") == lastFrame + 1) {
+            ticks += left == lastLeft - 1;
+            stops += left == lastLeft;
+        }
+        lastFrame = report.Int("frame"), lastLeft = left;
+    }
+    printf("timer: %ld frames counted down, %ld frames stood\n", ticks, stops);
+    EXPECT_GT(ticks, 30) << "a second at least";
+    EXPECT_EQ(stops, 0);
+
+    SavedGame saved(DataFolder(), AppData());
+    ASSERT_TRUE(saved.Loaded());
+    const CProfileProgress& timed = saved.Game().Progress(1, 0);
+    EXPECT_TRUE(timed.m_bFinished);
+    ASSERT_TRUE(timed.m_pLevelTimes);
+    for (uint32_t level = 0; level < saved.World().GetSceneCount(); ++level)
+        EXPECT_NE(timed.m_pLevelTimes[level].m_fUnits, kNoTimeUnits) << level;
 }

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "game/levels/GameLevel.h"
+#include "tools/MiniGameFileWriter.h"
+#include "tools/vddata/GameSource.h"
+
 namespace {
 
 constexpr uint32_t kHeaderBytes = 18;        // version, level, tooltip, element and parameter counts
@@ -105,6 +109,29 @@ void SkipBoard(CCutter& c, SavedLevelKind kind, uint32_t cells)
 }
 
 } // namespace
+
+CProfileShape ProfileShapeOf(const CGameSource& source, int64_t current)
+{
+    CProfileShape shape;
+    for (const CLevelSource& level : source.levels)
+        shape.levels.push_back(level.type == kLevelTypeJigsaw    ? SavedLevelKind::Jigsaw
+                               : level.type == kLevelTypeShoot   ? SavedLevelKind::Shoot
+                               : level.type == kLevelTypeSliding ? SavedLevelKind::Sliding
+                                                                 : SavedLevelKind::HiddenObject);
+    if (current < 0 || size_t(current) >= source.levels.size())
+        return shape;
+    const CLevelSource& level = source.levels[size_t(current)];
+    const size_t record = level.model.startRecord;
+    if (const auto* jigsaw = std::any_cast<CJigsawModel>(&level.part); jigsaw && record < jigsaw->records.size())
+        shape.boardCells = uint32_t{jigsaw->records[record].columns} * jigsaw->records[record].rows;
+    if (const auto* sliding = std::any_cast<CSlidingModel>(&level.part); sliding && record < sliding->records.size())
+        shape.boardCells = uint32_t{sliding->records[record].gridColumns} * sliding->records[record].gridRows;
+    if (const auto* shoot = std::any_cast<CShootModel>(&level.part); shoot && record < shoot->records.size())
+        shape.boardCells = shoot->records[record].gridMode
+                               ? uint32_t{shoot->records[record].gridColumns} * shoot->records[record].gridRows
+                               : uint32_t(shoot->targets.size());
+    return shape;
+}
 
 std::vector<SavedSection> SplitProfile(const std::string& file, const CProfileShape& shape, std::string* error)
 {

@@ -24,6 +24,12 @@ struct SavedSection {
     std::string bytes;
 };
 
+struct CGameSource;
+
+// The shape of a game built from source, while level current (or none, -1) is the current one:
+// the levels' kinds by their types, the cells of its board in its start record.
+CProfileShape ProfileShapeOf(const CGameSource& source, int64_t current);
+
 // The sections in file order; empty when the bytes do not split whole by the layout (what
 // could not be split is in error).
 std::vector<SavedSection> SplitProfile(const std::string& file, const CProfileShape& shape, std::string* error);

@@ -60,10 +60,7 @@ const Stop kRoute[] = {
     {&GameScript::LeaveMoreGames, nullptr},
     {&GameScript::StartStory, nullptr},
     {[](GameScript& play) { return play.TakePenalty(kWall); }, nullptr},
-    {[](GameScript& play) { return play.PlayScene(true); }, nullptr},
-    {[](GameScript& play) { return play.SolveJigsaw(); }, nullptr},
-    {[](GameScript& play) { return play.ShootToGoal(); }, nullptr},
-    {[](GameScript& play) { return play.SolveSliding(); }, nullptr},
+    {[](GameScript& play) { return play.PlayUntil("", true); }, nullptr},
     {&GameScript::ReachOutro, nullptr},
 };
 

@@ -246,9 +246,24 @@ TEST_F(SoundSuiteTest, EverySoundIsHeardAtItsMomentAndTheVolumesRuleTheMix)
     LetRingOut(*program);
     const long silentTo = program->Frames();
     ASSERT_TRUE(play.LeaveScene());
+
+    // At half sound volume: the slider's preview, and the story resumed, whose scene switch
+    // replays the level's start sound; then back to the menu.
+    ASSERT_TRUE(play.ShowPage(kLineOptions, kPageOptions));
+    LetRingOut(*program);
+    ASSERT_TRUE(soundPlaces.count(5));
+    expected.push_back({"slider preview, half", DragSlider(*program, kLineSoundSlider, soundPlaces.at(5)), "click"});
+    ASSERT_EQ(program->State().Int("sound"), 5);
+    LetRingOut(*program);
+    ASSERT_TRUE(play.ShowPage(kMenuClose, kPageMain));
+    const long halfResumedAt = program->Frames();
+    ASSERT_TRUE(play.ContinueStory());
+    expected.push_back({"scene switch, half", SceneChangeFrame(*program, halfResumedAt), "switch"});
+    LetRingOut(*program);
+    ASSERT_TRUE(play.LeaveScene());
     ASSERT_TRUE(ChargeSavedHint());
 
-    // The sound slider's preview, then a menu click, at full sound volume and no music.
+    // At full sound volume and no music: the slider's preview, the close button and a menu line.
     ASSERT_TRUE(play.ShowPage(kLineOptions, kPageOptions));
     LetRingOut(*program);
     expected.push_back({"slider preview", DragSlider(*program, kLineSoundSlider, soundPlaces.at(10)), "click"});
@@ -257,12 +272,16 @@ TEST_F(SoundSuiteTest, EverySoundIsHeardAtItsMomentAndTheVolumesRuleTheMix)
     expected.push_back({"menu click", ClickOn(*program, "button", kMenuClose), "click"});
     LetRingOut(*program);
     ASSERT_EQ(program->State().Int("page"), kPageMain);
+    expected.push_back({"menu line click", ClickOn(*program, "button", kLinePlay), "click"});
+    LetRingOut(*program);
+    ASSERT_TRUE(play.Wait(0));
+    ASSERT_EQ(play.Report().Int("page"), kPagePlay);
 
     // The story resumed: the scene switch replays the level's start sound.
     const long resumedAt = program->Frames();
     ASSERT_TRUE(play.ContinueStory());
     expected.push_back({"scene switch", SceneChangeFrame(*program, resumedAt), "switch"});
-    ASSERT_TRUE(play.PlayScene());
+    ASSERT_TRUE(play.PlayUntil("jigsaw"));
 
     // In the jigsaw the hint button, charged since the continue, is used.
     auto isCharged = [](const StateReport& r) { return r.Int("hintframe") == 14 && r.Find("tool", kHintTool); };
@@ -275,13 +294,13 @@ TEST_F(SoundSuiteTest, EverySoundIsHeardAtItsMomentAndTheVolumesRuleTheMix)
     ASSERT_TRUE(program->Click(StateReport::RectAt(*hint, 1)));
     expected.push_back({"hint used", program->Frames(), "hint"});
     ASSERT_EQ(program->State().Int("hints"), hintsBefore - 1);
-    ASSERT_TRUE(play.SolveJigsaw());
+    ASSERT_TRUE(play.PlayUntil("shoot"));
 
     // SHOOT: a shot between the targets misses.
     const long missed = MissAShot(*program, play);
     ASSERT_GT(missed, 0);
     expected.push_back({"miss", missed, "miss"});
-    ASSERT_TRUE(play.ShootToGoal());
+    ASSERT_TRUE(play.PlayUntil("sliding"));
     ASSERT_TRUE(play.SolveSliding());
 
     // The sound of each kind where it rang alone: the first move of that kind that the player's
@@ -308,6 +327,7 @@ TEST_F(SoundSuiteTest, EverySoundIsHeardAtItsMomentAndTheVolumesRuleTheMix)
     const double silence = mix.PeakDb(silentFrom, silentTo - silentFrom + 1);
     printf("both volumes at 0, frames %ld to %ld: peak %.1f dBFS\n", silentFrom, silentTo, silence);
     EXPECT_LT(silence, kSilenceDb);
+    std::map<std::string, double> gains;
     for (const Expected& e : expected) {
         const std::vector<float> sound = ReadMonoWav(DataFolder() + "sounds/" + e.sound + ".wav");
         ASSERT_FALSE(sound.empty()) << e.sound;
@@ -318,5 +338,14 @@ TEST_F(SoundSuiteTest, EverySoundIsHeardAtItsMomentAndTheVolumesRuleTheMix)
                double(match.lag) / MixCapture::kRate, match.gain);
         EXPECT_GT(peak, kFloorDb) << e.event;
         EXPECT_GT(match.correlation, kMatch) << e.event << ": " << e.sound << " not heard";
+        gains[e.event] = match.gain;
+    }
+    // At half sound volume a sound plays 10 dB under its level at full, as the music does.
+    for (const char* event : {"slider preview", "scene switch"}) {
+        const double full = gains[event], half = gains[std::string(event) + ", half"];
+        ASSERT_GT(full * half, 0.0) << event;
+        const double under = 20.0 * std::log10(full / half);
+        printf("%-22s at half sound volume: %.1f dB under full\n", event, under);
+        EXPECT_NEAR(under, 10.0, 2.0) << event;
     }
 }

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -190,6 +192,12 @@ protected:
         ASSERT_EQ(hint.LoadFromProfile(stream, 63), RES_OK);
     }
 
+    // Where the world's fields start in a profile: after the header and the progress record with
+    // its level times.
+    size_t WorldFieldsAt() { return 18 + 27 + size_t{m_world.GetSceneCount()} * 6; }
+    // Where the hint's section starts: after the world's fields.
+    size_t HintAt() { return WorldFieldsAt() + 37; }
+
     // Runs frames until done() holds; false after max frames.
     template <typename Done>
     bool RunUntil(Done done, int max)
@@ -210,12 +218,11 @@ TEST_F(SampleGame, EveryLevelAndTheNoteSaveTheirBlankProfileSections)
     CGameSource source;
     CSourceErrors errors;
     ASSERT_TRUE(ReadGameSource(Env("VD_BINARY_DIR") + "/sample_source", &source, errors)) << errors.Text();
-    ASSERT_EQ(m_world.GetSceneCount(), 4u);
-    const uint32_t types[] = {kLevelTypeHiddenObject, kLevelTypeJigsaw, kLevelTypeShoot, kLevelTypeSliding};
-    for (uint32_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(m_world.GetSceneCount(), source.levels.size());
+    for (uint32_t i = 0; i < source.levels.size(); ++i) {
         CGameLevel* level = m_world.GetScene(i);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->GetType(), types[i]);
+        EXPECT_EQ(level->GetType(), source.levels[i].type);
         CStringStream saved;
         ASSERT_EQ(level->SaveObjects(&saved), RES_OK);
         EXPECT_EQ(saved.m_bytes, FreshLevelSection(source.levels[i])) << "level " << i;
@@ -250,8 +257,8 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     CStringStream written;
     ASSERT_EQ(m_world.WriteProfile(written, Game().Progress(0, 0)), RES_OK);
     const std::string blank = BlankProfileBody(BlankProfileOf(source));
-    // The sections follow the header, the record with its four level times and the world's fields.
-    const size_t sections = 18 + 27 + 4 * 6 + 37;
+    // The sections follow the header, the record with its level times and the world's fields.
+    const size_t sections = HintAt();
     ASSERT_GT(blank.size(), sections);
     EXPECT_EQ(written.m_bytes.substr(sections), blank.substr(sections));
     EXPECT_EQ(blank.substr(sections, 6 + 13), FreshHintSection(start) + FreshToolbarSection());
@@ -272,7 +279,7 @@ TEST_F(SampleGame, APopupShownAtTheSaveIsShownAgainAndTheOthersAreCleared)
     CStringStream written;
     ASSERT_EQ(m_world.WriteProfile(written, record), RES_OK);
     std::string saved = written.m_bytes;
-    const size_t popups = 18 + 27 + 4 * 6 + 12 + 4 + 1 + 12;
+    const size_t popups = WorldFieldsAt() + 12 + 4 + 1 + 12;
     EXPECT_EQ(saved.substr(popups, 8), std::string("\xFF\xFF\xFF\xFF\x0F\x00\x00\x00", 8));
     auto load = [&](const std::string& bytes) {
         ingame.Clear();
@@ -290,9 +297,10 @@ TEST_F(SampleGame, APopupShownAtTheSaveIsShownAgainAndTheOthersAreCleared)
     EXPECT_EQ(load(saved.replace(popups, 4, std::string("\x00\xFF\x00\x00", 4))), std::pair(-1, -1)) << "past the strings";
 }
 
-// The story from the study to the outro as a player plays it: the listed objects, the note's
-// two, the quiz, the arrow, the jigsaw's solve button, SHOOT's red targets and the key's slide.
-TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
+// The story as a player plays it, each level by its type, in the order the story leads:
+// hidden-object scenes state by state (the listed objects and the ghost, the collected ones, the
+// quiz, the arrow), the jigsaw's solve button, SHOOT's red targets and the key's slide.
+TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
 {
     ASSERT_EQ(Load(), RES_OK);
     Data()->hasFocus = 1;
@@ -301,6 +309,7 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
     // Frames until done(); the Return key (engine code 26) takes pop-ups, tutorials, level
     // messages and the end text on, every other frame.
     constexpr uint32_t kReturnKey = 26;
+    constexpr uint32_t kArrows = 6, kQuiz = 7, kGhost = 8;
     int frame = 0;
     auto play = [&](auto done) {
         return RunUntil([&] {
@@ -310,10 +319,7 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
             return done();
         }, 2000);
     };
-    auto in = [&](uint32_t scene, uint32_t sceneState) {
-        return m_world.m_nCurrentScene == scene && m_world.GetState() == GS_IN_GAME &&
-               m_world.GetScene(scene)->GetSceneState() == sceneState;
-    };
+    auto finished = [&] { return m_world.GetState() == GS_OUTRO_MENU; };
     auto level = [&](uint32_t scene) { return static_cast<CLevel*>(m_world.GetScene(scene)); };
     // A click on a point of the current scene, where the camera shows it; RES_OK when it hit.
     auto click = [&](float x, float y) {
@@ -324,94 +330,125 @@ TEST_F(SampleGame, TheStoryLeadsFromTheStudyThroughEveryLevelToTheOutro)
         int ran = 0;
         play([&] { return ran++ == count; });
     };
-    // Rounds of clicks on every part of the state whose item the toolbar shows, and the ghost.
-    auto collect = [&](uint32_t state) {
-        for (int round = 0; round < 20 && in(0, state); ++round) {
-            for (uint32_t n = 0; n < level(0)->GetPartCount(); ++n) {
-                const ScenePart& part = *level(0)->GetPart(n);
-                if ((part.phase == state && m_world.GetToolbar()->IsItemShown(part.itemId)) || part.phase == 8)
-                    IgnoreResult(click(part.x, part.y));  // the rounds go on until the state moves on
-                frames(1);
-            }
-            frames(60);
-        }
+    // The scene in game, or left.
+    auto settle = [&](uint32_t scene) {
+        return play([&] { return m_world.m_nCurrentScene != scene || m_world.GetState() == GS_IN_GAME || finished(); }) &&
+               m_world.m_nCurrentScene == scene && !finished();
     };
-    // The menubar's zoom button follows the scene from the switch on, at its place: the study
-    // zooms, the mini-games do not.
+    // The menubar's zoom button follows the scene from the switch on, at its place: the
+    // hidden-object scenes zoom, the mini-games do not.
     auto zooms = [&] {
         C3DContainer* menubar = m_world.GetToolbar()->GetMenubar();
         Vector3 at{};
         menubar->FindById(1)->GetPosition(&at);
         return menubar->FindById(1)->IsVisible() == 1 && menubar->FindById(2)->IsVisible() == 0 && at.y == 575.0f;
     };
-    ASSERT_TRUE(play([&] { return in(0, 1); }));
-    EXPECT_TRUE(zooms());
-    collect(1);
-    ASSERT_TRUE(play([&] { return in(0, 2); })) << "the listed objects found";
-    collect(2);
-    ASSERT_TRUE(play([&] { return in(0, 7); })) << "the note's objects found";
-    EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
-    // Once the quiz page is up, a release on the upper answer's button of the one column, just
-    // above its text, then Return for the next button.
-    auto* study = static_cast<CLevelVadadiDazidev*>(level(0));
-    Data()->pointerX = 512.0f, Data()->pointerY = study->GetQuizPlacePoint(1).y - 5.0f;
-    frames(30);
-    Data()->mouseReleased[0] = 1;
-    Frame();
-    Data()->mouseReleased[0] = 0;
-    EXPECT_EQ(study->GetChosenAnswer(), study->GetQuizOrder()[1]);
-    Data()->keyPressed[kReturnKey] = 1;
-    Frame();
-    ASSERT_TRUE(play([&] { return in(0, 6); })) << "the quiz answered";
-    EXPECT_EQ(click(970.0f, 325.0f), RES_OK);
-    auto current = [&](uint32_t scene) {
-        return play([&] { return m_world.m_nCurrentScene == scene && m_world.GetState() == GS_IN_GAME; });
-    };
-    ASSERT_TRUE(current(1)) << "the arrow leads to the jigsaw";
-    EXPECT_FALSE(zooms());
-    EXPECT_TRUE(m_world.GetTooltip(0)->IsHidden()) << "the study's leave actions put the note away";
-    level(1)->UseHint();  // the preview
-    level(1)->UseHint();  // the solve button
-    EXPECT_EQ(click(870.0f, 590.0f), RES_OK);
-    ASSERT_TRUE(current(2)) << "the solve button solves the jigsaw, which leads to SHOOT";
-    auto* shoot = static_cast<CLevelShoot*>(level(2));
-    // SHOOT's star is drawn once a frame, by the world's pass.
-    auto* engine = static_cast<CMemoryEngine*>(m_world.Get3DEngine());
-    shoot->PickStarSlot();
-    engine->ClearDraws();
-    Frame();
-    EXPECT_EQ(engine->DrawsOf(m_world.GetStars()->GetSprite()).size(), 1u);
-    for (int round = 0; round < 3000 && m_world.m_nCurrentScene == 2; ++round) {
-        for (uint32_t n = 0; n < shoot->GetField().SlotCount(); ++n) {
-            const uint8_t target = shoot->GetField().Slot(n)->target;
-            if (target < 4)
-                IgnoreResult(click(shoot->GetTargets().points[target].x, shoot->GetTargets().points[target].y));
+
+    // A hidden-object scene, state by state until it is left.
+    auto playScene = [&](uint32_t scene) {
+        auto* ho = static_cast<CLevelVadadiDazidev*>(level(scene));
+        for (int step = 0; step < 100 && settle(scene); ++step) {
+            const uint32_t state = ho->GetSceneState();
+            if (state == kQuiz) {
+                // The study's desk note: done once its objects are collected.
+                if (scene == 0) {
+                    EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
+                }
+                // Once the quiz page is up, a release on the upper answer's button, just above its
+                // text, then Return for the next button.
+                const Vector2 answer = ho->GetQuizPlacePoint(1);
+                Data()->pointerX = answer.x, Data()->pointerY = answer.y - 5.0f;
+                frames(30);
+                Data()->mouseReleased[0] = 1;
+                Frame();
+                Data()->mouseReleased[0] = 0;
+                EXPECT_EQ(ho->GetChosenAnswer(), ho->GetQuizOrder()[1]) << "scene " << scene;
+                Data()->keyPressed[kReturnKey] = 1;
+                Frame();
+                EXPECT_TRUE(play([&] { return ho->GetSceneState() != kQuiz || m_world.m_nCurrentScene != scene; }))
+                    << "the quiz answered";
+                continue;
+            }
+            // Every part of the state whose item the toolbar shows, and the ghosts; in the arrows'
+            // state the arrows.
+            for (uint32_t n = 0; n < ho->GetPartCount() && settle(scene) && ho->GetSceneState() == state; ++n) {
+                const ScenePart& part = *ho->GetPart(n);
+                if ((part.phase == state && (state == kArrows || m_world.GetToolbar()->IsItemShown(part.itemId))) ||
+                    part.phase == kGhost)
+                    IgnoreResult(click(part.x, part.y));  // the rounds go on until the state moves on
+                frames(1);
+            }
+            frames(60);
         }
-        frames(5);
+    };
+    auto playJigsaw = [&](uint32_t scene) {
+        level(scene)->UseHint();  // the preview
+        level(scene)->UseHint();  // the solve button
+        EXPECT_EQ(click(870.0f, 590.0f), RES_OK);
+    };
+    auto playShoot = [&](uint32_t scene) {
+        auto* shoot = static_cast<CLevelShoot*>(level(scene));
+        // SHOOT's star is drawn once a frame, by the world's pass.
+        auto* engine = static_cast<CMemoryEngine*>(m_world.Get3DEngine());
+        shoot->PickStarSlot();
+        engine->ClearDraws();
+        Frame();
+        EXPECT_EQ(engine->DrawsOf(m_world.GetStars()->GetSprite()).size(), 1u);
+        for (int round = 0; round < 3000 && m_world.m_nCurrentScene == scene; ++round) {
+            for (uint32_t n = 0; n < shoot->GetField().SlotCount(); ++n) {
+                const uint8_t target = shoot->GetField().Slot(n)->target;
+                if (target < 4)
+                    IgnoreResult(click(shoot->GetTargets().points[target].x, shoot->GetTargets().points[target].y));
+            }
+            frames(5);
+        }
+    };
+    auto playSliding = [&](uint32_t scene) {
+        SetHint(*m_world.GetHint(), 3, 0.0f);
+        // The yellow piece left, the blue one up, the key right out of the board: {column, row,
+        // cells right, cells down}.
+        auto* sliding = static_cast<CLevelSliding*>(level(scene));
+        const int moves[][4] = {{1, 0, -1, 0}, {2, 1, 0, -1}, {0, 1, 2, 0}};
+        for (const auto& move : moves) {
+            const float* m = m_world.GetGameData()->m_matView[0].m;
+            const CBoardGeometry& board = sliding->GetBoard();
+            const float x = board.CentreX(move[0], m[12]), y = board.CentreY(move[1], m[13]);
+            const float dx = move[2] * board.cellWidth, dy = move[3] * board.cellHeight;
+            // The board's reactions answer RES_FAIL whatever they did.
+            EXPECT_EQ(sliding->OnPress(x, y), RES_FAIL);
+            EXPECT_EQ(sliding->OnDrag(x + dx / 2, y + dy / 2, 0), RES_FAIL);
+            EXPECT_EQ(sliding->OnDrag(x + dx, y + dy, 0), RES_FAIL);
+            EXPECT_EQ(sliding->OnRelease(x + dx, y + dy), RES_FAIL);
+            frames(30);
+        }
+    };
+    const std::map<uint32_t, std::function<void(uint32_t)>> players = {
+        {kLevelTypeHiddenObject, playScene}, {kLevelTypeJigsaw, playJigsaw},
+        {kLevelTypeShoot, playShoot}, {kLevelTypeSliding, playSliding}};
+
+    std::set<uint32_t> played;
+    for (uint32_t visit = 0; visit <= m_world.GetSceneCount() && !finished(); ++visit) {
+        ASSERT_TRUE(play([&] { return m_world.GetState() == GS_IN_GAME || finished(); }));
+        if (finished())
+            break;
+        const uint32_t scene = m_world.m_nCurrentScene;
+        const uint32_t type = level(scene)->GetType();
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        EXPECT_EQ(zooms(), type == kLevelTypeHiddenObject);
+        EXPECT_TRUE(played.insert(scene).second) << "played twice";
+        ASSERT_TRUE(players.count(type));
+        players.at(type)(scene);
+        ASSERT_TRUE(play([&] { return m_world.m_nCurrentScene != scene || finished(); })) << "the level not left";
+        if (type == kLevelTypeHiddenObject && scene == 0) {
+            EXPECT_TRUE(m_world.GetTooltip(0)->IsHidden()) << "the study's leave actions put the note away";
+        }
     }
-    ASSERT_TRUE(current(3)) << "eight points won lead to SLIDING";
-    SetHint(*m_world.GetHint(), 3, 0.0f);
-    // The yellow piece left, the blue one up, the key right out of the board: {column, row,
-    // cells right, cells down}.
-    auto* sliding = static_cast<CLevelSliding*>(level(3));
-    const int moves[][4] = {{1, 0, -1, 0}, {2, 1, 0, -1}, {0, 1, 2, 0}};
-    for (const auto& move : moves) {
-        const float* m = m_world.GetGameData()->m_matView[0].m;
-        const CBoardGeometry& board = sliding->GetBoard();
-        const float x = board.CentreX(move[0], m[12]), y = board.CentreY(move[1], m[13]);
-        const float dx = move[2] * board.cellWidth, dy = move[3] * board.cellHeight;
-        // The board's reactions answer RES_FAIL whatever they did.
-        EXPECT_EQ(sliding->OnPress(x, y), RES_FAIL);
-        EXPECT_EQ(sliding->OnDrag(x + dx / 2, y + dy / 2, 0), RES_FAIL);
-        EXPECT_EQ(sliding->OnDrag(x + dx, y + dy, 0), RES_FAIL);
-        EXPECT_EQ(sliding->OnRelease(x + dx, y + dy), RES_FAIL);
-        frames(30);
-    }
-    EXPECT_TRUE(play([&] { return m_world.GetState() == GS_OUTRO_MENU; })) << "the key out ends the story";
-    // The finish saved the finished record with the sliding's reward at once.
+    EXPECT_TRUE(play(finished)) << "the last level ends the story";
+    EXPECT_EQ(played.size(), m_world.GetSceneCount()) << "every level played";
+    // The finish saved the finished record with the last level's reward at once.
     const std::string saved = TempDir::Read(m_dir.File("appdata/Kvo Adventure/VadadiDazidev/"
                                                        "VadadiDazidev.v1.profile_normal_full_0.sav"));
-    const size_t hintCount = 18 + 27 + 4 * 6 + 37 + 4;
+    const size_t hintCount = HintAt() + 4;
     ASSERT_GT(saved.size(), hintCount + 2);
     EXPECT_EQ(saved[18 + 1], 1) << "finished";
     EXPECT_EQ(uint8_t(saved[hintCount]) | uint8_t(saved[hintCount + 1]) << 8, m_world.GetHint()->GetCount());

@@ -108,6 +108,35 @@ TEST_F(LevelSlidingTest, TheKeyPieceSolvesLayoutAForTheRewardAndLeaves)
     EXPECT_EQ(m_world.m_nNextScene, 1u);
 }
 
+TEST_F(LevelSlidingTest, ASlantedDragMovesThePieceAlongTheAxisItLeansTo)
+{
+    // The key piece pressed at (150, 250); the pointer's way in three moves, then the cell its
+    // anchor ends on. A piece free on both axes goes the way the drag leans; a row piece follows
+    // the sideways part of any drag.
+    struct Case {
+        uint8_t moves;
+        float way[3][2];
+        uint32_t column, row;
+    };
+    const Case cases[] = {
+        {kSlideAlongRows, {{60, 20}, {120, 90}, {200, 100}}, 2, 1},
+        {kSlideAlongRows | kSlideAlongColumns, {{10, 30}, {20, 80}, {30, 110}}, 0, 2},
+        {kSlideAlongRows | kSlideAlongColumns, {{40, 10}, {120, 50}, {210, 40}}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        m_record.shapes[0].moveFlags = c.moves;
+        auto* level = Level();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->OnPress(150, 250), RES_FAIL);
+        for (const auto& point : c.way)
+            EXPECT_EQ(level->OnDrag(150 + point[0], 250 + point[1], 0), RES_FAIL);
+        EXPECT_EQ(level->OnRelease(150 + c.way[2][0], 250 + c.way[2][1]), RES_FAIL);
+        const SlidingCell* cell = level->GetCells().Cell(c.row * 4 + c.column);
+        EXPECT_EQ(cell->pieceId, 1) << int{c.moves} << " to " << c.column << "," << c.row;
+        EXPECT_EQ(cell->anchorX, int16_t(c.column));
+    }
+}
+
 TEST_F(LevelSlidingTest, TheEasierLayoutPaysNothingAndASkipIsNotSavedAsDone)
 {
     auto* level = Level();

@@ -83,6 +83,34 @@ TEST_F(SlidingBoardTest, SolvedWantsTheKeyOnEveryTargetNow)
     EXPECT_TRUE(m_board.IsSolved(layout));
 }
 
+// The board's first and last cells as targets: a one-cell key beside the target leaves the board
+// unsolved, moved onto it solves it.
+TEST_F(SlidingBoardTest, TargetsInTheFirstAndLastCellsCount)
+{
+    struct Case {
+        uint16_t column, row;  // the target
+        int16_t keyX, keyY;    // the key beside it
+        int32_t dx, dy;        // the move onto it
+    };
+    const Case cases[] = {{0, 0, 1, 0, -1, 0}, {4, 2, 4, 1, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target (" << c.column << ", " << c.row << ")");
+        m_record = {};
+        m_record.gridColumns = 5, m_record.gridRows = 3;
+        m_record.pictureColumns = 4, m_record.pictureRows = 2;
+        m_record.shapes = {{{{0, 0}}, static_cast<uint8_t>(kSlideAlongRows | kSlideAlongColumns)}};
+        m_record.Place(0, 0, c.keyX, c.keyY, 1, 0, true);
+        m_record.MarkTarget(0, c.column, c.row);
+        Rebuild();
+        const SlidingCell* layout = m_record.layouts[0].data();
+        ASSERT_EQ(m_board.Reset(m_rules, layout), RES_OK);
+        EXPECT_FALSE(m_board.IsSolved(layout));
+        ASSERT_TRUE(m_board.CanMove(Index(c.keyX, c.keyY), c.dx, c.dy));
+        m_board.Move(Index(c.keyX, c.keyY), c.dx, c.dy);
+        EXPECT_TRUE(m_board.IsSolved(layout));
+    }
+}
+
 TEST_F(SlidingBoardTest, LayoutsThatDisagreeWithTheirShapesAreInvalid)
 {
     std::vector<SlidingCell> cells = m_record.layouts[0];

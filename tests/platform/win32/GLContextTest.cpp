@@ -1,8 +1,10 @@
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/win32/GLContext.h"
 #include "platform/win32/Win32System.h"
@@ -167,9 +169,46 @@ bool AwaitMessage(UINT number, MSG* message)
     return false;
 }
 
+// The pixels of the frame, as a linear blit of the 640 x 480 image puts them on the display, black
+// around them: rows from the top, 0xRRGGBB.
+std::vector<uint32_t> LinearBlitOf(const std::vector<unsigned char>& image)
+{
+    GLuint textures[2] = {};
+    GLuint framebuffers[2] = {};
+    glGenTextures(2, textures);
+    glGenFramebuffers(2, framebuffers);
+    const int sizes[2][2] = {{640, 480}, {1280, 1024}};
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sizes[i][0], sizes[i][1], 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     i == 0 ? image.data() : nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[i], 0);
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
+    glBlitFramebuffer(0, 0, 640, 480, 0, 32, 1280, 992, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[1]);
+    std::vector<unsigned char> rgba(1280 * 1024 * 4);
+    glReadPixels(0, 0, 1280, 1024, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLWindowFramebuffer());
+    glDeleteFramebuffers(2, framebuffers);
+    glDeleteTextures(2, textures);
+    std::vector<uint32_t> shown(1280 * 1024);
+    for (size_t row = 0; row < 1024; ++row) {
+        for (size_t column = 0; column < 1280; ++column) {
+            const unsigned char* pixel = &rgba[((1023 - row) * 1280 + column) * 4];
+            shown[row * 1280 + column] = static_cast<uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]);
+        }
+    }
+    return shown;
+}
+
 // A full-screen window of a 640 x 480 mode on a 1280 x 1024 display, drawn green on its left half
-// and red on its right: what the screen shows, where the pointer lands, and the window once the
-// desktop's mode is back; printed for the test to compare.
+// and red on its right with a band of noise across its top: what the screen shows (against a
+// linear blit of the frame), whether the drawing's state outlives the swap, where the pointer
+// lands, and the window once the desktop's mode is back; printed for the test to compare.
 int ShowScaledWindow(const std::string& display)
 {
     WNDCLASSW windowClass{};
@@ -192,7 +231,14 @@ int ShowScaledWindow(const std::string& display)
     fprintf(stderr, "screen %dx%d client %ldx%ld image %dx%d%s\n", GetSystemMetrics(SM_CXSCREEN),
             GetSystemMetrics(SM_CYSCREEN), static_cast<long>(client.right), static_cast<long>(client.bottom), width,
             height, GLWindowFramebuffer() ? " apart" : "");
-    for (int frame = 0; frame < 3; ++frame) {
+    std::vector<unsigned char> noise(640 * 160 * 4);
+    unsigned seed = 7;
+    for (unsigned char& byte : noise)
+        byte = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16);
+    std::vector<unsigned char> frame(640 * 480 * 4);
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber) {
+        glDisable(GL_BLEND);
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         glViewport(0, 0, 640, 480);
         glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -201,14 +247,32 @@ int ShowScaledWindow(const std::string& display)
         glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+        glWindowPos2i(0, 320);
+        glDrawPixels(640, 160, GL_RGBA, GL_UNSIGNED_BYTE, noise.data());
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        // State of the program's own that showing the frame scaled must leave as it was.
+        glEnable(GL_BLEND);
+        glViewport(3, 4, 50, 60);
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         SwapBuffers(dc);
         DrainQueue();
     }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint origin = 0;
+    glGetIntegerv(GL_CLIP_ORIGIN, &origin);
+    fprintf(stderr, "kept blend %d viewport %d,%d,%d,%d upper left %d\n", glIsEnabled(GL_BLEND), viewport[0],
+            viewport[1], viewport[2], viewport[3], origin == GL_UPPER_LEFT);
     ScreenImage screen;
     if (!GrabScreen(&screen, display))
         return 4;
     fprintf(stderr, "bars %06x %06x halves %06x %06x\n", screen.At(640, 10), screen.At(640, 1013), screen.At(400, 500),
             screen.At(900, 500));
+    const std::vector<uint32_t> blit = LinearBlitOf(frame);
+    size_t differing = 0;
+    for (size_t i = 0; i < blit.size() && i < screen.pixels.size(); ++i)
+        differing += (screen.pixels[i] & 0xFFFFFF) != blit[i];
+    fprintf(stderr, "pixels unlike a linear blit %zu\n", differing);
     MSG moved{};
     MovePointer(900, 500, display);
     if (!AwaitMessage(WM_MOUSEMOVE, &moved))
@@ -230,8 +294,9 @@ int ShowScaledWindow(const std::string& display)
 } // namespace
 
 // A mode the display lacks is shown scaled to fit, its aspect kept (1280 / 640 = 2, so 1280 x 960
-// between black bars of 32 rows), and the pointer comes back through the same scale and offset.
-// Once the desktop's mode returns, the window is drawn into directly again.
+// between black bars of 32 rows), its pixels those of a linear blit and the program's state left
+// alone, and the pointer comes back through the same scale and offset. Once the desktop's mode
+// returns, the window is drawn into directly again.
 TEST_F(GLContextTest, AModeTheDisplayLacksIsShownLetterBoxedAndThePointerComesBack)
 {
     if (!PrivateDisplay::ServerInstalled())
@@ -247,7 +312,9 @@ TEST_F(GLContextTest, AModeTheDisplayLacksIsShownLetterBoxedAndThePointerComesBa
         },
         testing::ExitedWithCode(0),
         testing::ContainsRegex("screen 640x480 client 640x480 image 640x480 apart\n"
+                               "kept blend 1 viewport 3,4,50,60 upper left 1\n"
                                "bars 000000 000000 halves 00ff00 ff0000\n"
+                               "pixels unlike a linear blit 0\n"
                                "pointer 450,234\n"
                                "desktop 1280x1024 window 640x480 drawn into 0\n"));
 }

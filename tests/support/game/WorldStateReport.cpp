@@ -10,6 +10,7 @@
 #include "game/GameData.h"
 #include "game/GameStates.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MoreGamesPage.h"
@@ -248,6 +249,10 @@ void ReportScalars(CReportTokens& tokens, CVadadiDazidevWorld* world)
     // The volumes in tenths, as the sliders set them.
     tokens.Add("music", static_cast<int64_t>(game->m_fMusicVolume * 10.0f + 0.5f));
     tokens.Add("sound", static_cast<int64_t>(game->m_fSoundVolume * 10.0f + 0.5f));
+    // In the timed mode: the timer's remaining frames and its slide state.
+    constexpr uint32_t kModeTimed = 1;
+    if (CGameTimer* timer = world->GetTimer(); timer && game->m_nMode == kModeTimed)
+        tokens.AddList("timer", {std::lround(timer->GetRemainingFrames()), int64_t{timer->GetSlideState()}});
 }
 
 } // namespace
