@@ -11,6 +11,7 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/input/SceneCamera.h"
 #include "game/input/WorldMenubar.h"
 #include "game/levels/GameLevel.h"
 #include "game/levels/LevelFactory.h"
@@ -48,7 +49,6 @@ class CTouchScreen;
 class CVarnFont;
 class CVarnFontCharset;
 class CWebScoring;
-struct CCameraArea;
 struct CStringFile;
 
 constexpr uint32_t kInitialState = GS_FADE_TO_LOADING;
@@ -67,7 +67,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSession,
                             public CScreenPlay,
                             public CScreenSceneQueue,
-                            public CScreenTexts {
+                            public CScreenTexts,
+                            public CCameraView {
 
 public:
     CVadadiDazidevWorld();
@@ -211,38 +212,16 @@ public:
         m_pMoreGamesBackground = background;
     }
 
-    // ---- Scene camera ----
+    // ---- Scene camera (game/input/SceneCamera.h) ----
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
-    // Applies a zoom step (or the zoom toggle) to position and zoom, pivoting on the pointer (on
-    // the screen centre for the toggle), then keeps both inside the current level's picture.
-    // A zoom that is not above 0 (-1.0: unset) becomes the fit zoom.
-    void ClampCamera(Vector3& position, float& zoom, float step, uint8_t toggle);
-    // The scene, fitted and offset view matrices of the game data for the current state.
-    void UpdateViewMatrices();
-    // Eases the camera towards (x, -y, z) at zoom (-1.0: the fit zoom), both clamped first; a
-    // free camera only, and only when the target differs.
-    void MoveCameraTo(const Vector3& position, float zoom) override;
-    void MoveCameraToMaxXMinY() override;
-    void MoveCameraToMaxXMaxY() override;
-    void StopCameraMove();
-    // Sends the camera to the corner of largest x and smallest y at the fit zoom (at the next clamp).
-    void ResetCamera();
-    // Unless an eased move runs: ResetCamera, the clamp with the pending requests (then cleared)
-    // and the view matrices.
-    void SnapCamera();
-    // True when the player cannot zoom: no level, a level camera that is not free, or a
-    // maximum zoom of exactly 1.0.
-    bool IsZoomLocked() const;
-    // The zoom at which a picture side fills the screen side beside the toolbar (the whole side
-    // when ignored); 1.0 for a side that is not above 0.
+    CSceneCamera& GetCamera() { return m_Camera; }
+    void MoveCameraTo(const Vector3& position, float zoom) override { m_Camera.MoveTo(position, zoom); }
+    void MoveCameraToMaxXMinY() override { m_Camera.MoveToMaxXMinY(); }
+    void MoveCameraToMaxXMaxY() override { m_Camera.MoveToMaxXMaxY(); }
     float GetFitZoomRatioX(float width, bool ignoreWidth) const override;
     float GetFitZoomRatioY(float height, bool ignoreHeight) const override;
     float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const override;
-    // The in-game frame's camera step: the eased move (while a move runs, no level or tooltip is
-    // busy and the fade is over), then the clamp with the pending wheel step and zoom toggle,
-    // which it clears.
-    void StepCamera(bool fadeOver);
     // The toolbar's width (its menubar) and height; 0 x 0 while the world holds no toolbar.
     Vector2 GetToolbarSize() const override;
 
@@ -407,7 +386,7 @@ public:
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
     CVarnFont* GetMainFont() const override { return m_pMainFont; }
     // The scene zoom (the fit zoom while unset).
-    float GetSceneZoom() const override;
+    float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
     // Tooltip n unfolds (unless shown) and is no longer hidden; the tooltips count as busy.
     void ShowTooltip(uint8_t index) override;
     // Tooltip n folds (unless folded) and is hidden.
@@ -459,15 +438,7 @@ protected:
     uint8_t m_bIgnoreMouse = 0;
     Vector2 m_vLastMouse = {};
     Vector2 m_vPressPoint = {};
-    float m_fZoom = -1.0f;  // unset
-    float m_fWheelStep = 0.0f;
-    uint8_t m_bZoomToggle = 0;
-    Vector3 m_vCamera = {};
-    uint8_t m_bCameraMoving = 0;
-    float m_fCameraMoveTime = 0.0f;
-    Vector3 m_vCameraTarget = {};
-    float m_fCameraTargetZoom = -1.0f;
-    float m_fAutoCenterSpeed = 0.0f;
+    CSceneCamera m_Camera{*this, m_GameData};
     float m_fAbuseTimer = 0.0f;  // click-abuse window, in frame units
     float m_fPenaltyTime = 0.0f;
     uint8_t m_nMisses = 1;
@@ -610,11 +581,6 @@ private:
     Result MakeSoundBank();
     void ReleaseLevels();
     void LogLine(const char16_t* text);
-
-    // Scene camera: the level's maximum zoom, its camera limits and one frame of the eased move.
-    float MaxZoomOf(CGameLevel& level) const;
-    CCameraArea AreaOf(CGameLevel& level) const;
-    void StepCameraMove();
 
     // ---- String tables and languages ----
     // The external pak when open, else null (the main pak).

@@ -193,13 +193,12 @@ Result CVadadiDazidevWorld::Update()
     IgnoreResult(CWorld::Update());
     m_bIgnoreMouse = 0;
     if (m_nState == GS_IN_GAME) {
-        StepCamera(IsFadeOver());
+        m_Camera.Step(IsFadeOver(), !IsLevelIdle());
     } else {
         // A wheel turn or zoom request outside the game is not kept for its return.
-        m_fWheelStep = 0.0f;
-        m_bZoomToggle = 0;
+        m_Camera.DropRequests();
     }
-    UpdateViewMatrices();
+    m_Camera.UpdateViewMatrices();
     const float abuseWindow = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
     m_fAbuseTimer = std::min(abuseWindow, m_fAbuseTimer + static_cast<float>(m_pData->frameFactor));
     if (m_pScreenshot)

@@ -131,9 +131,9 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     // A glow left from the last scene would swallow the first click of this one.
     if (m_pHint)
         m_pHint->Stop();
-    SnapCamera();
+    m_Camera.Snap();
     if (m_pToolbar)
-        m_pToolbar->UpdateZoomButton(IsZoomLocked());
+        m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
     ResetTooltips();
     ApplyMusicVolume();
 }

@@ -34,7 +34,7 @@ Result CVadadiDazidevWorld::OnMouseLeftDown(float x, float y, float)
     m_vLastMouse = m_vPressPoint = {x, y};
     m_bPressTaken = m_nState == GS_IN_GAME ? 1 : 0;
     if (m_nState == GS_IN_GAME)
-        StopCameraMove();
+        m_Camera.StopMove();
     if (m_nPendingState == GS_NONE && IsLogoState(m_nState) && m_pBackground)
         m_pBackground->ResetLogoTimer();
     if (m_nState == GS_IN_GAME) {
@@ -60,8 +60,7 @@ Result CVadadiDazidevWorld::OnMouseMove(float x, float y, float)
     CGameLevel* level = GetCurrentLevel();
     if (m_nState == GS_IN_GAME && m_nPendingState == GS_NONE && level) {
         const float sign = level->IsCameraDraggable() ? -1.0f : 1.0f;
-        m_vCamera.x += sign * delta.x;
-        m_vCamera.y += sign * delta.y;
+        m_Camera.DragBy({sign * delta.x, sign * delta.y});
     }
     if (IsScrollingState(m_nState)) {
         m_Scroll.m_fOffset += delta.y;
@@ -203,13 +202,13 @@ Result CVadadiDazidevWorld::OnToolbarClick(float x, float y)
 void CVadadiDazidevWorld::OnMouseWheel(float step)
 {
     if (m_nState == GS_IN_GAME)
-        StopCameraMove();
-    if (!IsZoomLocked() && m_nState > GS_MAIN_MENU && m_nState != GS_ABUSE_PENALTY && m_nPendingState == GS_NONE)
-        m_fWheelStep = step;
+        m_Camera.StopMove();
+    if (!m_Camera.IsZoomLocked() && m_nState > GS_MAIN_MENU && m_nState != GS_ABUSE_PENALTY && m_nPendingState == GS_NONE)
+        m_Camera.RequestWheelStep(step);
 }
 
 void CVadadiDazidevWorld::RequestZoomToggle()
 {
     if (m_nState > GS_MAIN_MENU && m_nState != GS_ABUSE_PENALTY && m_nPendingState == GS_NONE)
-        m_bZoomToggle = 1;
+        m_Camera.RequestZoomToggle();
 }

@@ -61,14 +61,29 @@ CGameTimer* CVadadiDazidevWorld::GetTimer() const
     return dynamic_cast<CGameTimer*>(m_pTimer.get());
 }
 
-float CVadadiDazidevWorld::GetSceneZoom() const
+CGameLevel* CVadadiDazidevWorld::GetCurrentLevel() const
 {
-    if (m_fZoom > 0.0f)
-        return m_fZoom;
-    CGameLevel* level = GetCurrentLevel();
-    return level ? GetFitZoomRatio(level->GetRefWidth(), level->GetRefHeight(), level->IsToolbarHeightIgnored(),
-                                   level->IsToolbarHidden())
-                 : 1.0f;
+    return m_pScenes && m_nCurrentScene < m_nSceneCount ? m_pScenes[m_nCurrentScene].get() : nullptr;
+}
+
+Vector2 CVadadiDazidevWorld::GetToolbarSize() const
+{
+    return m_pToolbar ? m_pToolbar->GetSize() : Vector2{0.0f, 0.0f};
+}
+
+float CVadadiDazidevWorld::GetFitZoomRatioX(float width, bool ignoreWidth) const
+{
+    return m_Camera.GetFitZoomRatioX(width, ignoreWidth);
+}
+
+float CVadadiDazidevWorld::GetFitZoomRatioY(float height, bool ignoreHeight) const
+{
+    return m_Camera.GetFitZoomRatioY(height, ignoreHeight);
+}
+
+float CVadadiDazidevWorld::GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const
+{
+    return m_Camera.GetFitZoomRatio(width, height, ignoreHeight, ignoreWidth);
 }
 
 void CVadadiDazidevWorld::ShowTooltip(uint8_t index)

@@ -147,8 +147,8 @@ Result CVadadiDazidevWorld::ReadProfileGame(CStream& stream, uint16_t version, c
         return RES_FAIL;
     }
     if (read) {
-        m_fZoom = camera[0];
-        m_vCamera = {camera[1], camera[2], 0.0f};
+        m_Camera.SetZoom(camera[0]);
+        m_Camera.SetPosition({camera[1], camera[2], 0.0f});
     }
     if (!read || !stream.Read(popups, sizeof(uint32_t), 2))
         return RES_FAIL;
@@ -217,7 +217,7 @@ bool CVadadiDazidevWorld::WriteProfileRecord(CStream& stream, const CProfileProg
 bool CVadadiDazidevWorld::WriteProfileGame(CStream& stream)
 {
     const uint32_t scenes[3] = {m_nCurrentScene, m_nNextScene, m_nSceneArgument};
-    const float camera[3] = {m_fZoom, m_vCamera.x, m_vCamera.y};
+    const float camera[3] = {m_Camera.GetZoom(), m_Camera.GetPosition().x, m_Camera.GetPosition().y};
     const uint32_t popups[2] = {PopupIndex(m_pPopupWaiting.get()), PopupIndex(m_pPopupIngame.get())};
     bool written = stream.Write(scenes, sizeof(uint32_t), 3) && WriteValue(stream, m_fAbuseTimer) &&
                    WriteValue(stream, m_nMisses) && stream.Write(camera, sizeof(float), 3) &&

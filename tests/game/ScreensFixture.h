@@ -28,7 +28,6 @@ public:
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pStars;
-    using CVadadiDazidevWorld::m_fZoom;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPendingState;

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/VadadiDazidevWorld.h"
-#include "game/widgets/Toolbar.h"
+#include "game/input/SceneCamera.h"
+
+#include "core/WorldData.h"
+#include "game/GameData.h"
+#include "game/levels/GameLevel.h"
 
 namespace {
 
@@ -51,53 +54,43 @@ struct CCameraArea {
     float fit, max;
 };
 
-CGameLevel* CVadadiDazidevWorld::GetCurrentLevel() const
+float CSceneCamera::GetFitZoomRatioX(float width, bool ignoreWidth) const
 {
-    return m_pScenes && m_nCurrentScene < m_nSceneCount ? m_pScenes[m_nCurrentScene].get() : nullptr;
-}
-
-Vector2 CVadadiDazidevWorld::GetToolbarSize() const
-{
-    return m_pToolbar ? m_pToolbar->GetSize() : Vector2{0.0f, 0.0f};
-}
-
-float CVadadiDazidevWorld::GetFitZoomRatioX(float width, bool ignoreWidth) const
-{
-    const float free = m_pData->workingWidth - (ignoreWidth ? 0.0f : GetToolbarSize().x);
+    const float free = m_view.GetData()->workingWidth - (ignoreWidth ? 0.0f : m_view.GetToolbarSize().x);
     return width > 0.0f ? free / width : 1.0f;
 }
 
-float CVadadiDazidevWorld::GetFitZoomRatioY(float height, bool ignoreHeight) const
+float CSceneCamera::GetFitZoomRatioY(float height, bool ignoreHeight) const
 {
-    const float free = m_pData->workingHeight - (ignoreHeight ? 0.0f : GetToolbarSize().y);
+    const float free = m_view.GetData()->workingHeight - (ignoreHeight ? 0.0f : m_view.GetToolbarSize().y);
     return height > 0.0f ? free / height : 1.0f;
 }
 
-float CVadadiDazidevWorld::GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const
+float CSceneCamera::GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const
 {
     return std::max(GetFitZoomRatioX(width, ignoreWidth), GetFitZoomRatioY(height, ignoreHeight));
 }
 
-float CVadadiDazidevWorld::MaxZoomOf(CGameLevel& level) const
+float CSceneCamera::MaxZoomOf(CGameLevel& level) const
 {
     const float ratio = level.GetZoomRatio();
-    return ratio == 0.0f ? m_GameData.m_fMaxZoomRefRatio : ratio;
+    return ratio == 0.0f ? m_game.m_fMaxZoomRefRatio : ratio;
 }
 
-bool CVadadiDazidevWorld::IsZoomLocked() const
+bool CSceneCamera::IsZoomLocked() const
 {
-    CGameLevel* level = GetCurrentLevel();
+    CGameLevel* level = m_view.GetCurrentLevel();
     return !level || level->GetCameraMode() != kCameraFree || MaxZoomOf(*level) == 1.0f;
 }
 
-CCameraArea CVadadiDazidevWorld::AreaOf(CGameLevel& level) const
+CCameraArea CSceneCamera::AreaOf(CGameLevel& level) const
 {
     const bool ignoreWidth = level.IsToolbarHidden();
     const bool ignoreHeight = level.IsToolbarHeightIgnored();
-    const Vector2 toolbar = GetToolbarSize();
+    const Vector2 toolbar = m_view.GetToolbarSize();
     CCameraArea area;
-    area.width = m_pData->workingWidth;
-    area.height = m_pData->workingHeight;
+    area.width = m_view.GetData()->workingWidth;
+    area.height = m_view.GetData()->workingHeight;
     area.toolbarWidth = ignoreWidth ? 0.0f : toolbar.x;
     area.toolbarHeight = ignoreHeight ? 0.0f : toolbar.y;
     area.pictureWidth = PictureSide(level.GetRefWidth(), area.width - area.toolbarWidth);
@@ -107,15 +100,15 @@ CCameraArea CVadadiDazidevWorld::AreaOf(CGameLevel& level) const
     return area;
 }
 
-void CVadadiDazidevWorld::ClampCamera(Vector3& position, float& zoom, float step, uint8_t toggle)
+void CSceneCamera::Clamp(Vector3& position, float& zoom, float step, uint8_t toggle) const
 {
-    CGameLevel* level = GetCurrentLevel();
+    CGameLevel* level = m_view.GetCurrentLevel();
     if (!level)
         return;
     const CCameraArea area = AreaOf(*level);
     if (!(zoom > 0.0f))
         zoom = area.fit;
-    const bool held = level->IsSceneOptionSet() && !m_bCameraMoving;
+    const bool held = level->IsSceneOptionSet() && !m_bMoving;
     const uint32_t mode = level->GetCameraMode();
     if (mode == kCameraFree && !held) {
         const float old = zoom;
@@ -124,8 +117,8 @@ void CVadadiDazidevWorld::ClampCamera(Vector3& position, float& zoom, float step
             wanted = old == area.max ? area.fit : area.max;
         zoom = wanted < area.fit ? area.fit : std::min(wanted, area.max);
         if (zoom != old) {
-            const float pivotX = toggle ? area.width / 2.0f : m_pData->pointerX;
-            const float pivotY = toggle ? area.height / 2.0f : m_pData->pointerY;
+            const float pivotX = toggle ? area.width / 2.0f : m_view.GetData()->pointerX;
+            const float pivotY = toggle ? area.height / 2.0f : m_view.GetData()->pointerY;
             position.x = Pivot(position.x, pivotX, old, zoom);
             position.y = Pivot(position.y, pivotY, old, zoom);
             position.z = Pivot(position.z, 0.0f, old, zoom);
@@ -144,100 +137,117 @@ void CVadadiDazidevWorld::ClampCamera(Vector3& position, float& zoom, float step
     position.y = Within(position.y, std::min(slackY, 0.0f), std::max(slackY, 0.0f));
 }
 
-void CVadadiDazidevWorld::UpdateViewMatrices()
+void CSceneCamera::UpdateViewMatrices()
 {
-    CGameLevel* level = GetCurrentLevel();
-    const bool scene = m_nState >= kFirstSceneState && m_nState <= kLastSceneState && level;
-    const float scaleX = m_pData->workingWidth * 0.0009765625f;
-    const float scaleY = m_pData->workingHeight * 0.0013020834f;
-    Matrix4& sceneView = m_GameData.m_matView[0];
-    Matrix4& fittedView = m_GameData.m_matView[1];
+    CGameLevel* level = m_view.GetCurrentLevel();
+    const bool scene = m_view.GetState() >= kFirstSceneState && m_view.GetState() <= kLastSceneState && level;
+    const float scaleX = m_view.GetData()->workingWidth * 0.0009765625f;
+    const float scaleY = m_view.GetData()->workingHeight * 0.0013020834f;
+    Matrix4& sceneView = m_game.m_matView[0];
+    Matrix4& fittedView = m_game.m_matView[1];
     if (!scene) {
         const float s = std::max(scaleX, scaleY);
         ScaledMoved(sceneView, s, 0.0f, 0.0f);
-        fittedView = m_GameData.m_matOffsetView = sceneView;
+        fittedView = m_game.m_matOffsetView = sceneView;
         return;
     }
     const CCameraArea area = AreaOf(*level);
     const bool unmoved = level->IsToolbarHeightIgnored() && (scaleX == 1.0f || scaleY == 1.0f);
-    ScaledMoved(sceneView, m_fZoom, m_vCamera.x, m_vCamera.y);
+    ScaledMoved(sceneView, m_fZoom, m_vPosition.x, m_vPosition.y);
     ScaledMoved(fittedView, area.fit, unmoved ? 0.0f : area.toolbarWidth, 0.0f);
-    ScaledMoved(m_GameData.m_matOffsetView, area.fit, area.toolbarWidth, 0.0f);
+    ScaledMoved(m_game.m_matOffsetView, area.fit, area.toolbarWidth, 0.0f);
 }
 
-void CVadadiDazidevWorld::MoveCameraTo(const Vector3& position, float zoom)
+void CSceneCamera::MoveTo(const Vector3& position, float zoom)
 {
-    m_vCameraTarget = {position.x, -position.y, position.z};
-    m_fCameraTargetZoom = zoom;
-    m_fCameraMoveTime = 0.0f;
-    CGameLevel* level = GetCurrentLevel();
+    m_vTarget = {position.x, -position.y, position.z};
+    m_fTargetZoom = zoom;
+    m_fMoveTime = 0.0f;
+    CGameLevel* level = m_view.GetCurrentLevel();
     if (!level)
         return;
-    ClampCamera(m_vCameraTarget, m_fCameraTargetZoom, 0.0f, 0);
-    const Vector3& t = m_vCameraTarget;
+    Clamp(m_vTarget, m_fTargetZoom, 0.0f, 0);
+    const Vector3& t = m_vTarget;
     const bool differs =
-        t.x != m_vCamera.x || t.y != m_vCamera.y || t.z != m_vCamera.z || m_fCameraTargetZoom != m_fZoom;
+        t.x != m_vPosition.x || t.y != m_vPosition.y || t.z != m_vPosition.z || m_fTargetZoom != m_fZoom;
     if (level->GetCameraMode() == kCameraFree && differs)
-        m_bCameraMoving = 1;
+        m_bMoving = 1;
 }
 
-void CVadadiDazidevWorld::MoveCameraToMaxXMinY()
+void CSceneCamera::MoveToMaxXMinY()
 {
-    MoveCameraTo({kFarCorner, -kFarCorner, 0.0f}, -1.0f);
+    MoveTo({kFarCorner, -kFarCorner, 0.0f}, -1.0f);
 }
 
-void CVadadiDazidevWorld::MoveCameraToMaxXMaxY()
+void CSceneCamera::MoveToMaxXMaxY()
 {
-    MoveCameraTo({kFarCorner, kFarCorner, 0.0f}, -1.0f);
+    MoveTo({kFarCorner, kFarCorner, 0.0f}, -1.0f);
 }
 
-void CVadadiDazidevWorld::StopCameraMove()
+void CSceneCamera::Reset()
 {
-    m_bCameraMoving = 0;
-}
-
-void CVadadiDazidevWorld::ResetCamera()
-{
-    m_vCamera.x = kFarCorner;
-    m_vCamera.y = -kFarCorner;
+    m_vPosition.x = kFarCorner;
+    m_vPosition.y = -kFarCorner;
     m_fZoom = -1.0f;
     m_fWheelStep = 0.0f;
 }
 
-void CVadadiDazidevWorld::SnapCamera()
+void CSceneCamera::Snap()
 {
-    if (m_bCameraMoving)
+    if (m_bMoving)
         return;
-    ResetCamera();
-    ClampCamera(m_vCamera, m_fZoom, m_fWheelStep, m_bZoomToggle);
+    Reset();
+    Clamp(m_vPosition, m_fZoom, m_fWheelStep, m_bZoomToggle);
     m_fWheelStep = 0.0f;
     m_bZoomToggle = 0;
     UpdateViewMatrices();
 }
 
-void CVadadiDazidevWorld::StepCameraMove()
+void CSceneCamera::StepMove()
 {
-    m_fCameraMoveTime += static_cast<float>(m_pData->frameFactor) * m_fAutoCenterSpeed;
-    if (m_fCameraMoveTime >= 1.0f) {
+    m_fMoveTime += static_cast<float>(m_view.GetData()->frameFactor) * m_fAutoCenterSpeed;
+    if (m_fMoveTime >= 1.0f) {
         // The last step lands exactly, whatever the rounding of the eased steps.
-        m_fCameraMoveTime = 1.0f;
-        m_bCameraMoving = 0;
-        m_vCamera = m_vCameraTarget;
-        m_fZoom = m_fCameraTargetZoom;
+        m_fMoveTime = 1.0f;
+        m_bMoving = 0;
+        m_vPosition = m_vTarget;
+        m_fZoom = m_fTargetZoom;
         return;
     }
-    const float s = std::sin(m_fCameraMoveTime * kQuarterTurn);
-    m_vCamera.x += (m_vCameraTarget.x - m_vCamera.x) * s;
-    m_vCamera.y += (m_vCameraTarget.y - m_vCamera.y) * s;
-    m_vCamera.z += (m_vCameraTarget.z - m_vCamera.z) * s;
-    m_fZoom += (m_fCameraTargetZoom - m_fZoom) * s;
+    const float s = std::sin(m_fMoveTime * kQuarterTurn);
+    m_vPosition.x += (m_vTarget.x - m_vPosition.x) * s;
+    m_vPosition.y += (m_vTarget.y - m_vPosition.y) * s;
+    m_vPosition.z += (m_vTarget.z - m_vPosition.z) * s;
+    m_fZoom += (m_fTargetZoom - m_fZoom) * s;
 }
 
-void CVadadiDazidevWorld::StepCamera(bool fadeOver)
+void CSceneCamera::Step(bool fadeOver, bool busy)
 {
-    if (m_bCameraMoving && !m_nLevelBusy && !m_nTooltipBusy && fadeOver)
-        StepCameraMove();
-    ClampCamera(m_vCamera, m_fZoom, m_fWheelStep, m_bZoomToggle);
+    if (m_bMoving && !busy && fadeOver)
+        StepMove();
+    Clamp(m_vPosition, m_fZoom, m_fWheelStep, m_bZoomToggle);
+    m_fWheelStep = 0.0f;
+    m_bZoomToggle = 0;
+}
+
+float CSceneCamera::GetSceneZoom() const
+{
+    if (m_fZoom > 0.0f)
+        return m_fZoom;
+    CGameLevel* level = m_view.GetCurrentLevel();
+    return level ? GetFitZoomRatio(level->GetRefWidth(), level->GetRefHeight(), level->IsToolbarHeightIgnored(),
+                                   level->IsToolbarHidden())
+                 : 1.0f;
+}
+
+void CSceneCamera::DragBy(const Vector2& delta)
+{
+    m_vPosition.x += delta.x;
+    m_vPosition.y += delta.y;
+}
+
+void CSceneCamera::DropRequests()
+{
     m_fWheelStep = 0.0f;
     m_bZoomToggle = 0;
 }
