@@ -102,7 +102,7 @@ CFuzzGame::CFuzzGame()
     FUZZ_CHECK(appData);
     RegisterTestLevelMakers(m_world.GetLevelFactory());
     FUZZ_CHECK(m_world.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr) == RES_OK);
-    FUZZ_CHECK(m_world.GetDataFolder() == RES_OK);
+    FUZZ_CHECK(m_world.GetSaves().GetDataFolder() == RES_OK);
 }
 
 CFuzzGame::~CFuzzGame()

@@ -20,7 +20,7 @@
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
 #include "game/saves/ProfileSection.h"
-#include "game/saves/SaveFolder.h"
+#include "game/saves/SaveFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
@@ -68,7 +68,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenPlay,
                             public CScreenSceneQueue,
                             public CScreenTexts,
-                            public CCameraView {
+                            public CCameraView,
+                            public CSaveFilesHost {
 
 public:
     CVadadiDazidevWorld();
@@ -96,25 +97,10 @@ public:
     // The application name is not used. Result 0.
     Result GetTitle(const char16_t* appName, const char16_t* fallback, char16_t* out, size_t capacity) override;
 
-    // ---- Save folder, options and developer switches ----
-    // APP_NAME, its 8-bit form, the data folder name and the raw folder name. Result 0.
-    Result GetDataFolder();
-    // The save path of a file name into out: "<APPDATA>/Kvo Adventure/<APP>/<APP>.v1.<name>",
-    // creating the folders. Unless noMove, a file of the old naming "<APP>.<name>" in that
-    // folder is moved to the new name when none exists there yet. RES_FAIL when there is no
-    // usable folder (none named, not made, or another copy of the game holds it) or the path does
-    // not fit. out takes up to kMaxSavePathUnits units.
-    Result SavePath(const char16_t* name, bool noMove, char16_t* out, size_t capacity);
-    // The save folder's state: whether this program may use it and what went wrong with it.
-    const CSaveFolder& GetSaveFolder() const { return m_SaveFolder; }
-    // Reads "options.sav" (called before the window exists; language kLanguageNone = none, else
-    // the language to force). RES_OK when the whole file was read.
-    Result LoadOptions(uint32_t language) override;
-    Result SaveOptions() override;
-    // The options file's bytes; false when a write failed.
-    bool WriteOptions(CStream& stream);
-    // Reads the developer switches of "prefetch.params" in the data folder. RES_OK when it opened.
-    Result LoadPrefetchParams();
+    // ---- Save folder, options and developer switches (game/saves/SaveFiles.h) ----
+    CSaveFiles& GetSaves() { return m_Saves; }
+    Result LoadOptions(uint32_t language) override { return m_Saves.LoadOptions(language); }
+    Result SaveOptions() override { return m_Saves.SaveOptions(); }
 
     // The external pak and the platform's configuration file (from it, else from the main pak),
     // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
@@ -472,7 +458,7 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
-    CSaveFolder m_SaveFolder{time(nullptr)};
+    CSaveFiles m_Saves{*this, m_GameData};
     CLevelFactory m_LevelFactory;
     // ---- Credits and legal texts ----
     CScrollingText m_Scroll;
@@ -481,7 +467,7 @@ protected:
     CPopupBackground* m_pMoreGamesBackground = nullptr;
 
     // ---- Loading, state machine, draw pass and sound bank ----
-    CMenuNavigation m_Navigation{m_pMenuDialog, m_SaveFolder};
+    CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
     CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
@@ -492,7 +478,6 @@ protected:
     std::unique_ptr<CProfileSection> m_pLevelSections[kLevelSectionCount];
 
 private:
-    enum class OptionsRead { Foreign, Cut, Whole };
     using LoadStep = Result (CVadadiDazidevWorld::*)();
     Result LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
                             uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
@@ -533,21 +518,6 @@ private:
     // The built-in game settings (an empty reader without them).
     const CParamsReader& GameParams() const;
 
-    Result UseSaveFolder(char16_t* folder);
-    // Moves a damaged save (or what stands in its place) aside (KeepDamagedFile), with a log line
-    // that gives the reason when it could not be opened (unreadable).
-    void KeepDamagedSave(const char16_t* path, const char* unreadable = nullptr);
-    // Opens a save for reading; false when it cannot be. Something standing there that cannot be
-    // read as a file (a folder, a link that leads nowhere or round in a loop, no permission) is
-    // kept aside with the reason; a missing save is no damage.
-    bool OpenSave(const char16_t* path, CStreamFile& stream);
-    // The save through the crash-safe replacing save; a failure is logged and noted for the player.
-    Result SaveReplacing(const char16_t* path, const FileContentWriter& write);
-    OptionsRead ReadOptionsFile(const char16_t* path);
-    // sound turns false for anything the writer cannot have stored.
-    OptionsRead ReadOptions(CStream& stream, bool& sound);
-    bool ReadOptionFields(CStream& stream, bool& sound);
-    bool ReadProfileNames(CStream& stream, bool& sound);
     Result ReadProfileHeader(CStream& stream);
     bool ReadProfileRecord(CStream& stream, CProfileProgress& record);
     Result ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3]);

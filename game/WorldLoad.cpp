@@ -93,11 +93,11 @@ Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width
                                              uint16_t reserved1, uint16_t reserved2)
 {
     // Another copy of the game plays from the same save folder: this one ends, touching nothing.
-    if (m_SaveFolder.IsTakenByAnother()) {
+    if (m_Saves.GetSaveFolder().IsTakenByAnother()) {
         WStrCopy(m_pData->errorDetail, kMaxPathUnits, u"Another copy of the game is using the save folder");
         return RES_FAIL;
     }
-    IgnoreResult(LoadPrefetchParams());
+    IgnoreResult(m_Saves.LoadPrefetchParams());
     const CParamsReader& game = GameParams();
     char16_t key[kMaxPathUnits];
     WFormat(key, kMaxPathUnits, u"DEFAULT_%s_WIDTH", PlatformKey(m_GameData.m_nPlatform));

@@ -6,7 +6,9 @@
 #include "core/FileSave.h"
 #include "core/Stream.h"
 #include "game/StreamValues.h"
-#include "game/VadadiDazidevWorld.h"
+#include "core/WorldData.h"
+#include "game/GameData.h"
+#include "game/saves/SaveFiles.h"
 
 // "options.sav": the player's choices, in the save folder. "prefetch.params": the developer
 // switches, beside the pak.
@@ -97,9 +99,9 @@ bool ReadProfileName(CStream& stream, char16_t* name, bool& sound)
 
 } // namespace
 
-Result CVadadiDazidevWorld::LoadOptions(uint32_t language)
+Result CSaveFiles::LoadOptions(uint32_t language)
 {
-    if (!m_pData)
+    if (!m_host.GetData())
         return RES_FAIL;
     IgnoreResult(GetDataFolder());
     char16_t path[kMaxSavePathUnits];
@@ -107,15 +109,15 @@ Result CVadadiDazidevWorld::LoadOptions(uint32_t language)
     if (Succeeded(SavePath(kOptionsFile, false, path, kMaxSavePathUnits)))
         read = ReadOptionsFile(path);
     if (read != OptionsRead::Cut && language < kLanguageCount) {
-        m_GameData.m_bLanguageForced = 1;
-        m_GameData.m_nLanguage = language;
+        m_game.m_bLanguageForced = 1;
+        m_game.m_nLanguage = language;
     }
     return read == OptionsRead::Whole ? RES_OK : RES_FAIL;
 }
 
 // A missing file reads as foreign and is no damage; anything else the writer cannot have left
 // there is kept aside as damaged once what reads soundly was taken from it.
-CVadadiDazidevWorld::OptionsRead CVadadiDazidevWorld::ReadOptionsFile(const char16_t* path)
+CSaveFiles::OptionsRead CSaveFiles::ReadOptionsFile(const char16_t* path)
 {
     CStreamFile stream(kStreamRead, path);
     if (!OpenSave(path, stream))
@@ -131,7 +133,7 @@ CVadadiDazidevWorld::OptionsRead CVadadiDazidevWorld::ReadOptionsFile(const char
 
 // The header, then the fields; under a foreign header only the profile names are taken, where
 // they read soundly.
-CVadadiDazidevWorld::OptionsRead CVadadiDazidevWorld::ReadOptions(CStream& stream, bool& sound)
+CSaveFiles::OptionsRead CSaveFiles::ReadOptions(CStream& stream, bool& sound)
 {
     uint16_t version = 0;
     uint8_t marker = 0;
@@ -153,11 +155,11 @@ CVadadiDazidevWorld::OptionsRead CVadadiDazidevWorld::ReadOptions(CStream& strea
 
 // Each field is stored only when it was read whole, a value out of its range clamped; the first
 // failed read ends the reading. A name behind a wrong marker is left out, the next one read.
-bool CVadadiDazidevWorld::ReadOptionFields(CStream& stream, bool& sound)
+bool CSaveFiles::ReadOptionFields(CStream& stream, bool& sound)
 {
-    CGameData& g = m_GameData;
+    CGameData& g = m_game;
     bool read = ReadField<uint8_t>(stream, [&](uint8_t v) {
-                    m_pData->fullscreen = v;
+                    m_host.GetData()->fullscreen = v;
                     sound = v <= 1 && sound;
                 }) &&
                 ReadField<uint32_t>(stream, [&](uint32_t v) {
@@ -186,27 +188,27 @@ bool CVadadiDazidevWorld::ReadOptionFields(CStream& stream, bool& sound)
            ReadText(stream, kEmailFileUnits, true, g.m_szEmail, kEmailUnits, sound);
 }
 
-bool CVadadiDazidevWorld::ReadProfileNames(CStream& stream, bool& sound)
+bool CSaveFiles::ReadProfileNames(CStream& stream, bool& sound)
 {
     bool read = true;
     for (uint32_t slot = 0; read && slot < kProfileSlotCount; ++slot)
-        read = ReadProfileName(stream, m_GameData.m_szProfileNames[slot], sound);
+        read = ReadProfileName(stream, m_game.m_szProfileNames[slot], sound);
     return read;
 }
 
-Result CVadadiDazidevWorld::SaveOptions()
+Result CSaveFiles::SaveOptions()
 {
     char16_t path[kMaxSavePathUnits];
-    if (!m_pData || Failed(SavePath(kOptionsFile, true, path, kMaxSavePathUnits)))
+    if (!m_host.GetData() || Failed(SavePath(kOptionsFile, true, path, kMaxSavePathUnits)))
         return RES_FAIL;
     return SaveReplacing(path, [this](CStream& stream) { return WriteOptions(stream); });
 }
 
-bool CVadadiDazidevWorld::WriteOptions(CStream& stream)
+bool CSaveFiles::WriteOptions(CStream& stream)
 {
-    const CGameData& g = m_GameData;
+    const CGameData& g = m_game;
     bool written = WriteValue(stream, kOptionsVersion) && WriteValue(stream, kOptionsMarker) &&
-                   WriteValue(stream, m_pData->fullscreen) && WriteValue(stream, g.m_nLanguage) &&
+                   WriteValue(stream, m_host.GetData()->fullscreen) && WriteValue(stream, g.m_nLanguage) &&
                    WriteValue(stream, static_cast<uint8_t>(g.m_nSlot)) && WriteValue(stream, g.m_fMusicVolume) &&
                    WriteValue(stream, g.m_fSoundVolume) && WriteValue(stream, kSavedBrightness);
     for (uint32_t slot = 0; written && slot < kProfileSlotCount; ++slot)
@@ -218,13 +220,13 @@ bool CVadadiDazidevWorld::WriteOptions(CStream& stream)
            WriteText(stream, g.m_szEmail, kEmailUnits, kEmailFileUnits, true);
 }
 
-Result CVadadiDazidevWorld::LoadPrefetchParams()
+Result CSaveFiles::LoadPrefetchParams()
 {
-    CGameData& g = m_GameData;
+    CGameData& g = m_game;
     g.m_bWebScoringEnabled = 0;
     g.m_bWebLinks = 1;
     char16_t path[kMaxPathUnits];
-    WFormat(path, kMaxPathUnits, u"%s%s", m_pData ? m_pData->dataFolder : u"", u"prefetch.params");
+    WFormat(path, kMaxPathUnits, u"%s%s", m_host.GetData() ? m_host.GetData()->dataFolder : u"", u"prefetch.params");
     CStreamFile stream(kStreamRead, path);
     Result opened = stream.Open();
     uint8_t version = 0;

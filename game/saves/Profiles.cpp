@@ -235,7 +235,7 @@ Result CVadadiDazidevWorld::ProfilePath(uint32_t mode, uint32_t slot, bool noMov
 {
     char16_t name[kMaxPathUnits];
     WFormat(name, kMaxPathUnits, u"profile_%s_%s_%u.sav", mode == 0 ? u"normal" : u"timed", u"full", slot);
-    return SavePath(name, noMove, out, kMaxSavePathUnits);
+    return m_Saves.SavePath(name, noMove, out, kMaxSavePathUnits);
 }
 
 Result CVadadiDazidevWorld::LoadProfileSlot(uint32_t mode, uint32_t slot, bool withGame)
@@ -244,7 +244,7 @@ Result CVadadiDazidevWorld::LoadProfileSlot(uint32_t mode, uint32_t slot, bool w
     if (!IsValid(mode, slot) || Failed(ProfilePath(mode, slot, false, path)))
         return RES_FAIL;
     CStreamFile stream(kStreamRead, path);
-    if (!OpenSave(path, stream))
+    if (!m_Saves.OpenSave(path, stream))
         return RES_FAIL;
     CProfileProgress& record = m_GameData.Progress(mode, slot);
     Result result = LoadProfile(stream, record, withGame, false);
@@ -252,7 +252,7 @@ Result CVadadiDazidevWorld::LoadProfileSlot(uint32_t mode, uint32_t slot, bool w
     // replaces it, and its game is offered to continue, which tells the player it cannot be read.
     if (Failed(result) && (stream.Seek(0, kStreamSeekEnd) && stream.Tell() > 0)) {
         IgnoreResult(stream.Close());
-        KeepDamagedSave(path);
+        m_Saves.KeepDamagedSave(path);
         MarkGameUnreadable(record);
     }
     return result;
@@ -264,7 +264,7 @@ Result CVadadiDazidevWorld::SaveProfileSlot(uint32_t mode, uint32_t slot)
     if (!IsValid(mode, slot) || Failed(ProfilePath(mode, slot, true, path)))
         return RES_FAIL;
     const CProfileProgress& record = m_GameData.Progress(mode, slot);
-    return SaveReplacing(path, [&](CStream& stream) { return Succeeded(WriteProfile(stream, record)); });
+    return m_Saves.SaveReplacing(path, [&](CStream& stream) { return Succeeded(WriteProfile(stream, record)); });
 }
 
 Result CVadadiDazidevWorld::SaveProfile(uint32_t slot, uint32_t mode)
@@ -279,7 +279,7 @@ Result CVadadiDazidevWorld::ResetProfileSlot(uint32_t mode, uint32_t slot, bool 
     char16_t path[kMaxSavePathUnits];
     Result result = ProfilePath(mode, slot, false, path);
     if (Succeeded(result))
-        result = SaveReplacing(path, [](CStream&) { return true; });
+        result = m_Saves.SaveReplacing(path, [](CStream&) { return true; });
     if (clearName)
         memset(m_GameData.m_szProfileNames[slot], 0, sizeof(m_GameData.m_szProfileNames[slot]));
     CProfileProgress& record = m_GameData.Progress(mode, slot);

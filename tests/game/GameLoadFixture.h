@@ -134,7 +134,7 @@ protected:
     {
         static const std::u16string pak = Wide(SampleDataFolder() + "VadadiDazidev_full_Win32.pak");
         ASSERT_EQ(world.SetParameters(nullptr, &game, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr), RES_OK);
-        ASSERT_EQ(world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(world.GetSaves().GetDataFolder(), RES_OK);
         WStrCopy(world.GetData()->dataFolder, kMaxPathUnits, Wide(SampleDataFolder()).c_str());
         world.GetGameData()->m_bForceCharsetFont = 1;
         FillWorldFactories(&world);

@@ -180,7 +180,7 @@ TEST_F(GameLoadTest, EachFailingStepLogsExactlyItsLine)
         CLoadWorld world;
         ASSERT_EQ(world.SetParameters(nullptr, &m_game, nullptr, Data()->pak.path, 0, FindPackerEntry, nullptr),
                   RES_OK);
-        ASSERT_EQ(world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(world.GetSaves().GetDataFolder(), RES_OK);
         WStrCopy(world.GetData()->dataFolder, kMaxPathUnits, Data()->dataFolder);
         world.GetGameData()->m_bForceCharsetFont = 1;
         FillWorldFactories(&world);

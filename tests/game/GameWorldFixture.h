@@ -224,7 +224,7 @@ protected:
         s_log.clear();
         SetLogDebugHook([](const char16_t* text) { s_log += text; });
         ASSERT_EQ(m_world.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
-        ASSERT_EQ(m_world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
     }
     void TearDown() override { SetLogDebugHook(nullptr); }
 

@@ -62,7 +62,7 @@ protected:
         ASSERT_EQ(m_world.SetParameters(nullptr, m_params.get(), nullptr, m_dir.WideFile("game.pak").c_str(), 0,
                                         FindPackerEntry, nullptr),
                   RES_OK);
-        ASSERT_EQ(m_world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
         RegisterGameComponents(m_world.GetComponentFactory());
         SetDefaultWorld(Data(), &m_math, 1024, 768);
         WStrCopy(Data()->dataFolder, kMaxPathUnits, m_dir.WideFile("").c_str());
