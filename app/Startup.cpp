@@ -15,7 +15,7 @@
 #include "core/ParamsReader.h"
 #include "core/PlatformTable.h"
 #include "game/GameData.h"
-#include "game/SaveFolder.h"
+#include "game/saves/SaveFolder.h"
 #include "platform/win32/PlatformHarness.h"
 #include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32MessageBox.h"

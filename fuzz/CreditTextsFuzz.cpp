@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/CreditTexts.h"
+#include "game/texts/CreditTexts.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine3d/Font.h"
 #include "engine3d/Object.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/CharsetRemap.h"
-#include "game/PopupText.h"
-#include "game/SoundNames.h"
+#include "game/sounds/SoundNames.h"
+#include "game/texts/CharsetRemap.h"
+#include "game/widgets/PopupText.h"
 #include "levels/Level.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LevelTestKit.h"
@@ -102,7 +102,7 @@ CFuzzGame::CFuzzGame()
     FUZZ_CHECK(appData);
     RegisterTestLevelMakers(m_world.GetLevelFactory());
     FUZZ_CHECK(m_world.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr) == RES_OK);
-    FUZZ_CHECK(m_world.GetDataFolder() == RES_OK);
+    FUZZ_CHECK(m_world.GetSaves().GetDataFolder() == RES_OK);
 }
 
 CFuzzGame::~CFuzzGame()

@@ -7,9 +7,9 @@
 #include "core/Stream.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/PopupText.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuWorld.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 

@@ -32,12 +32,12 @@ std::string ReadAndSave(const uint8_t* data, size_t size, Result* read)
 {
     CFuzzGame game;
     char16_t path[kMaxPathUnits];
-    FUZZ_CHECK(game.World().SavePath(u"options.sav", true, path, kMaxPathUnits) == RES_OK);
+    FUZZ_CHECK(game.World().GetSaves().SavePath(u"options.sav", true, path, kMaxPathUnits) == RES_OK);
     WriteFuzzFile(Utf16ToUtf8(path), data, size);
     *read = game.World().LoadOptions(kLanguageNone);
     CheckOptions(game.Data());
     CFuzzWriteStream saved;
-    FUZZ_CHECK(game.World().WriteOptions(saved));
+    FUZZ_CHECK(game.World().GetSaves().WriteOptions(saved));
     return saved.Bytes();
 }
 

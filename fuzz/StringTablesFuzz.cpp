@@ -6,7 +6,7 @@
 #include "base/WideString.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/PopupText.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 

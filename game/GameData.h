@@ -5,7 +5,7 @@
 #include "core/PackerFile.h"
 #include "core/ParamsReader.h"
 #include "engine3d/SceneGameData.h"
-#include "game/ProfileProgress.h"
+#include "game/saves/ProfileProgress.h"
 
 class CAudio;
 class CLevelHost;

@@ -5,9 +5,9 @@
 #include "base/WideFormat.h"
 #include "core/PlatformTable.h"
 #include "engine3d/Font.h"
-#include "game/CharsetRemap.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/menus/MoreGamesPage.h"
+#include "game/texts/CharsetRemap.h"
 
 // The game configuration keys the world reads as it loads, in the order it reads them.
 
@@ -100,7 +100,7 @@ void CVadadiDazidevWorld::ReadWebKeys(const CParamsReader& external)
 void CVadadiDazidevWorld::ReadPlayKeys(const CParamsReader& game)
 {
     CGameData& g = m_GameData;
-    m_fAutoCenterSpeed = ReadFloat(game, u"CAMERA", u"AUTO_CENTER_SPEED", 0.005f);
+    m_Camera.SetAutoCenterSpeed(ReadFloat(game, u"CAMERA", u"AUTO_CENTER_SPEED", 0.005f));
     g.m_bEnableLegals = game.GetBool(u"LEGALS", u"ENABLE_LEGALS", 0);
     float maxZoom = ReadFloat(game, u"CAMERA", u"MAX_ZOOM_REF_RATIO", 1.0f);
     g.m_fMaxZoomRefRatio = maxZoom >= 1.0f ? maxZoom : 1.0f;

@@ -2,15 +2,15 @@
 
 #include "core/Log.h"
 #include "engine3d/Font.h"
-#include "game/KvoMusicManager.h"
-#include "game/PopupText.h"
-#include "game/SystemLanguage.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/screens/Stars.h"
+#include "game/sounds/KvoMusicManager.h"
 #include "game/states/StateScreens.h"
+#include "game/texts/SystemLanguage.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 #include "game/widgets/TouchScreen.h"
 
@@ -20,7 +20,7 @@ constexpr uint32_t kFirstTutorialStep = 33;
 
 } // namespace
 
-CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_unique<CStateScreens>(*this))
+CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_unique<CStateScreens>(m_ScreenContext))
 {
     m_GameData.m_pLevelHost = this;
     if (m_pData) {

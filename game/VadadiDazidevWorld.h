@@ -7,23 +7,26 @@
 #include "core/Stream.h"
 #include "engine3d/ObjectTypes.h"
 #include "engine3d/PicturesAhead.h"
-#include "game/CreditTexts.h"
 #include "game/GameData.h"
-#include "game/GameLevel.h"
 #include "game/GameStates.h"
-#include "game/LevelFactory.h"
-#include "game/LevelHost.h"
-#include "game/PopupScreens.h"
-#include "game/ProfileSection.h"
-#include "game/SaveFolder.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/input/SceneCamera.h"
+#include "game/input/WorldMenubar.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/LevelFactory.h"
+#include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
+#include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
+#include "game/saves/ProfileSection.h"
+#include "game/saves/SaveFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
-#include "game/widgets/MenubarActions.h"
+#include "game/states/ScreenContext.h"
+#include "game/texts/CreditTexts.h"
+#include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
 class CGameLabels;
@@ -46,7 +49,6 @@ class CTouchScreen;
 class CVarnFont;
 class CVarnFontCharset;
 class CWebScoring;
-struct CCameraArea;
 struct CStringFile;
 
 constexpr uint32_t kInitialState = GS_FADE_TO_LOADING;
@@ -59,15 +61,15 @@ class CVadadiDazidevWorld : public CWorld,
                             public CMenuWorld,
                             public CPopupLabels,
                             public CLevelHost,
-                            public CScoreWorld {
-    friend class CExtraPagesScreen;
-    friend class CInGameScreen;
-    friend class CLayeredMenuScreen;
-    friend class CLoadingScreen;
-    friend class CLogoScreen;
-    friend class CMainMenuScreen;
-    friend class CPopupScreen;
-    friend class CSceneSwitchScreen;
+                            public CScoreWorld,
+                            public CScreenFlow,
+                            public CScreenLayers,
+                            public CScreenSession,
+                            public CScreenPlay,
+                            public CScreenSceneQueue,
+                            public CScreenTexts,
+                            public CCameraView,
+                            public CSaveFilesHost {
 
 public:
     CVadadiDazidevWorld();
@@ -95,25 +97,10 @@ public:
     // The application name is not used. Result 0.
     Result GetTitle(const char16_t* appName, const char16_t* fallback, char16_t* out, size_t capacity) override;
 
-    // ---- Save folder, options and developer switches ----
-    // APP_NAME, its 8-bit form, the data folder name and the raw folder name. Result 0.
-    Result GetDataFolder();
-    // The save path of a file name into out: "<APPDATA>/Kvo Adventure/<APP>/<APP>.v1.<name>",
-    // creating the folders. Unless noMove, a file of the old naming "<APP>.<name>" in that
-    // folder is moved to the new name when none exists there yet. RES_FAIL when there is no
-    // usable folder (none named, not made, or another copy of the game holds it) or the path does
-    // not fit. out takes up to kMaxSavePathUnits units.
-    Result SavePath(const char16_t* name, bool noMove, char16_t* out, size_t capacity);
-    // The save folder's state: whether this program may use it and what went wrong with it.
-    const CSaveFolder& GetSaveFolder() const { return m_SaveFolder; }
-    // Reads "options.sav" (called before the window exists; language kLanguageNone = none, else
-    // the language to force). RES_OK when the whole file was read.
-    Result LoadOptions(uint32_t language) override;
-    Result SaveOptions() override;
-    // The options file's bytes; false when a write failed.
-    bool WriteOptions(CStream& stream);
-    // Reads the developer switches of "prefetch.params" in the data folder. RES_OK when it opened.
-    Result LoadPrefetchParams();
+    // ---- Save folder, options and developer switches (game/saves/SaveFiles.h) ----
+    CSaveFiles& GetSaves() { return m_Saves; }
+    Result LoadOptions(uint32_t language) override { return m_Saves.LoadOptions(language); }
+    Result SaveOptions() override { return m_Saves.SaveOptions(); }
 
     // The external pak and the platform's configuration file (from it, else from the main pak),
     // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
@@ -134,7 +121,7 @@ public:
     // game state. RES_OUT_OF_MEMORY when the times cannot be had.
     Result LoadProfiles();
     // One frame of play time for the record and the current level's entry.
-    void AddPlayTime(uint32_t mode, uint32_t slot);
+    void AddPlayTime(uint32_t mode, uint32_t slot) override;
     // Unless no mode is chosen: the current record is finished, dated and its best time updated.
     void MarkGameFinished();
     // Registers (or with null removes) the section that a profile file carries at slot.
@@ -165,7 +152,7 @@ public:
     // Reads the language's main and commons tables and makes them the game table; with the
     // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
     // were for a missing or damaged file or an index past the languages.
-    Result LoadLanguage(uint32_t index);
+    Result LoadLanguage(uint32_t index) override;
     // The remap table (the symbols file of the main pak in the charset mode, else the default)
     // and the text marker units.
     Result OnSymbols();
@@ -175,10 +162,10 @@ public:
     Result OnWhoisTextEx(const char16_t* name, char16_t* out, CPackerFile* pak);
     // The credits text of the language wrapped into the credits buffer, its height measured and
     // its scrolling started below the screen.
-    Result LoadCredits(uint32_t index);
+    Result LoadCredits(uint32_t index) override;
     // The legal items of the language, wrapped and measured, their scrolling started at the top.
-    Result Load_Legals(uint32_t index);
-    void FreeLegals();
+    Result Load_Legals(uint32_t index) override;
+    void FreeLegals() override;
     // The more-games table of the language.
     Result Load_MoreGames(uint32_t index);
     void FreeMoreGames();
@@ -198,12 +185,12 @@ public:
 
     // ---- Web links and the more-games page ----
     // With a URL: keeps it to open at quit. With none: opens the kept URL with the shell, once.
-    void OpenWebLink(const char16_t* url);
+    void OpenWebLink(const char16_t* url) override;
     // The more-games table of the language, then a new more-games page in place of the old one.
     // RES_FAIL, with neither kept, when either fails.
-    Result ReloadMoreGames(uint32_t index);
+    Result ReloadMoreGames(uint32_t index) override;
     // Deletes the page, then frees the table.
-    void ReleaseMoreGames();
+    void ReleaseMoreGames() override;
     // The menu dialog and background a new more-games page is given.
     void SetMoreGamesScreens(CMoreGamesNavigation* navigation, CPopupBackground* background)
     {
@@ -211,38 +198,16 @@ public:
         m_pMoreGamesBackground = background;
     }
 
-    // ---- Scene camera ----
+    // ---- Scene camera (game/input/SceneCamera.h) ----
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
-    // Applies a zoom step (or the zoom toggle) to position and zoom, pivoting on the pointer (on
-    // the screen centre for the toggle), then keeps both inside the current level's picture.
-    // A zoom that is not above 0 (-1.0: unset) becomes the fit zoom.
-    void ClampCamera(Vector3& position, float& zoom, float step, uint8_t toggle);
-    // The scene, fitted and offset view matrices of the game data for the current state.
-    void UpdateViewMatrices();
-    // Eases the camera towards (x, -y, z) at zoom (-1.0: the fit zoom), both clamped first; a
-    // free camera only, and only when the target differs.
-    void MoveCameraTo(const Vector3& position, float zoom) override;
-    void MoveCameraToMaxXMinY() override;
-    void MoveCameraToMaxXMaxY() override;
-    void StopCameraMove();
-    // Sends the camera to the corner of largest x and smallest y at the fit zoom (at the next clamp).
-    void ResetCamera();
-    // Unless an eased move runs: ResetCamera, the clamp with the pending requests (then cleared)
-    // and the view matrices.
-    void SnapCamera();
-    // True when the player cannot zoom: no level, a level camera that is not free, or a
-    // maximum zoom of exactly 1.0.
-    bool IsZoomLocked() const;
-    // The zoom at which a picture side fills the screen side beside the toolbar (the whole side
-    // when ignored); 1.0 for a side that is not above 0.
+    CSceneCamera& GetCamera() { return m_Camera; }
+    void MoveCameraTo(const Vector3& position, float zoom) override { m_Camera.MoveTo(position, zoom); }
+    void MoveCameraToMaxXMinY() override { m_Camera.MoveToMaxXMinY(); }
+    void MoveCameraToMaxXMaxY() override { m_Camera.MoveToMaxXMaxY(); }
     float GetFitZoomRatioX(float width, bool ignoreWidth) const override;
     float GetFitZoomRatioY(float height, bool ignoreHeight) const override;
     float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const override;
-    // The in-game frame's camera step: the eased move (while a move runs, no level or tooltip is
-    // busy and the fade is over), then the clamp with the pending wheel step and zoom toggle,
-    // which it clears.
-    void StepCamera(bool fadeOver);
     // The toolbar's width (its menubar) and height; 0 x 0 while the world holds no toolbar.
     Vector2 GetToolbarSize() const override;
 
@@ -269,18 +234,7 @@ public:
     void OnKeyShortcuts();
 
 protected:
-    // The menubar's buttons acting on the world.
-    class CMenubarHandler : public CMenubarActions {
-    public:
-        explicit CMenubarHandler(CVadadiDazidevWorld& world) : m_world(world) {}
-        void OnMenuButton() override { m_world.LeaveToMainMenu(); }
-        void OnZoomButton() override { m_world.RequestZoomToggle(); }
-        void OnTutorialButton() override { m_world.StartSceneIntroStep(0); }
-
-    private:
-        CVadadiDazidevWorld& m_world;
-    };
-    CMenubarHandler m_MenubarHandler{*this};
+    CWorldMenubar m_Menubar{*this};
     uint8_t m_bPressTaken = 0;       // the last left press was taken in the in-game state
     uint8_t m_bAltEnterHandled = 0;  // until the next system key release
 
@@ -318,6 +272,30 @@ public:
     // Releases and deletes the stars, the background, the fader and both menus.
     void ReleaseScreens();
 
+    // ---- What the state screens reach (game/states/ScreenContext.h) ----
+    Result RaiseHostEvent(uint32_t event) override { return CWorld::RaiseHostEvent(event); }
+    uint32_t GetPreviousState() const override { return m_nPreviousState; }
+    void ForgetPreviousState() override { m_nPreviousState = GS_NONE; }
+    void StorePointerVector() override;
+    // The time a load took is not carried into the next frame, and mouse messages wait for it.
+    void Resync() override;
+    void DrawBackdrop() override;
+    CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
+    void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
+    CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
+    void SetBankVolume(float volume) override;
+    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
+    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
+    void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
+    void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
+    bool StepAbusePenalty(float frames) override;
+    uint32_t GetNextScene() const override { return m_nNextScene; }
+    uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
+    void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
+    CScrollingText& GetScroll() override { return m_Scroll; }
+    // The parts above as one context, the one the state screens are given.
+    const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
+
     // ---- Loading, state machine, draw pass and sound bank ----
     // The makers of the world's components, filled by the program before Load.
     CWorldComponentFactory& GetComponentFactory() { return m_ComponentFactory; }
@@ -325,9 +303,9 @@ public:
     uint32_t GetPendingState() const override { return m_nPendingState; }
     // The in-game pop-up with the level's next queued pop-up, else a tooltip's; RES_FAIL when it
     // has nothing to show, else it shows its first page and state is asked for.
-    Result ShowNextPopup(uint32_t state);
+    Result ShowNextPopup(uint32_t state) override;
     // The waiting pop-up with the queued level's intro text and voice; RES_FAIL when it has none.
-    Result ShowNextScenePopup();
+    Result ShowNextScenePopup() override;
 
     // Loads the bank entry on first use (a missing file is tried again next time), sets its loop
     // mode and the sound volume and marks it used. Nothing without an audio engine.
@@ -344,37 +322,37 @@ public:
     // switch is on.
     CScreenLayeredMenu* LoadIntroScreen();
     CScreenLayeredMenu* LoadOutroScreen();
-    void SwitchToNextScene(uint32_t scene);
+    void SwitchToNextScene(uint32_t scene) override;
 
     // A deferred request is applied at the end of this frame's draw pass (the latest one wins);
     // Ctrl held with the developer switch makes it immediate. Both clear the busy values and the
     // left button's edges.
-    void SetState(uint32_t state, uint8_t deferred);
+    void SetState(uint32_t state, uint8_t deferred) override;
     // Queues a level; the current one leaves first unless it is the same and no record is asked.
     void GoToScene(uint32_t scene) override;
     void ReloadSceneWithArgument(uint32_t record) override;
     // Each sets the mode and reads the profile (the blank one for a new game), then queues the
     // level; RES_FAIL with the mode as it was when the profile cannot be read.
-    Result StartNewGame(uint32_t mode);
-    Result ContinueGame(uint32_t mode);
+    Result StartNewGame(uint32_t mode) override;
+    Result ContinueGame(uint32_t mode) override;
     // A game that could not be read: the mode's record of the slot starts afresh (its best time
     // kept) and the player is told, the play page next.
-    void TellGameUnreadable(uint32_t mode);
+    void TellGameUnreadable(uint32_t mode) override;
     void OnGameFinished(uint8_t skip) override;
     void ChangeLanguage(uint32_t language);
     void ShowLevelMessage() override;
     void OpenInGameMenu();
     void LeaveToMainMenu();
-    void LeaveToProfileMenu();
+    void LeaveToProfileMenu() override;
     void Quit();
-    void StartSceneIntroStep(uint8_t direct);
+    void StartSceneIntroStep(uint8_t direct) override;
     // Every tooltip object, the folded ones on top.
     void DrawTooltips() override;
     // The developer overlay of the in-game state: the current level's number, record and scene
     // kind, or with the level-list switch every level with its records.
     void DrawDeveloperOverlay();
     // The fader's alpha is exactly 0.0 (or there is no fader).
-    bool IsFadeOver() const;
+    bool IsFadeOver() const override;
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
     // Level n; null past the levels.
@@ -390,11 +368,11 @@ public:
     CToolbar* GetToolbar() const override { return m_pToolbar.get(); }
     CPopupText* GetTutorialPopup() const override { return m_pPopupTuto.get(); }
     // The pop-ups of the scene intro text and of the in-game and end texts.
-    CPopupText* GetWaitingPopup() const { return m_pPopupWaiting.get(); }
-    CPopupText* GetIngamePopup() const { return m_pPopupIngame.get(); }
+    CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
+    CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
     CVarnFont* GetMainFont() const override { return m_pMainFont; }
     // The scene zoom (the fit zoom while unset).
-    float GetSceneZoom() const override;
+    float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
     // Tooltip n unfolds (unless shown) and is no longer hidden; the tooltips count as busy.
     void ShowTooltip(uint8_t index) override;
     // Tooltip n folds (unless folded) and is hidden.
@@ -402,7 +380,7 @@ public:
     // A loaded bank entry is kept by the sweeps until it is used again.
     void MarkAudio(uint16_t index) override;
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
-    void OnTimeUp();
+    void OnTimeUp() override;
     // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
     int32_t TakeTooltipPage();
     // Every tooltip folds (a scene switch).
@@ -411,9 +389,9 @@ public:
     // fresh, its first-visit byte is cleared when the level kind asks for it, its effects re-arm.
     void StartLevel(CGameLevel& level, uint32_t record);
     // The timed mode's badge over the level with the timer's alpha; RES_OK when clicked.
-    Result RenderTimerBadge(CMenuDialog& dialog, float alpha);
+    Result RenderTimerBadge(CMenuDialog& dialog, float alpha) override;
     // The queued level's record: the scene argument's, else its current one; null when none.
-    const CLevelRecord* QueuedRecord() const;
+    const CLevelRecord* QueuedRecord() const override;
     // Registers the profile sections of the timer, the tooltips, the levels and the current scene
     // (the program does, with the level makers).
     void RegisterLevelSections();
@@ -446,15 +424,7 @@ protected:
     uint8_t m_bIgnoreMouse = 0;
     Vector2 m_vLastMouse = {};
     Vector2 m_vPressPoint = {};
-    float m_fZoom = -1.0f;  // unset
-    float m_fWheelStep = 0.0f;
-    uint8_t m_bZoomToggle = 0;
-    Vector3 m_vCamera = {};
-    uint8_t m_bCameraMoving = 0;
-    float m_fCameraMoveTime = 0.0f;
-    Vector3 m_vCameraTarget = {};
-    float m_fCameraTargetZoom = -1.0f;
-    float m_fAutoCenterSpeed = 0.0f;
+    CSceneCamera m_Camera{*this, m_GameData};
     float m_fAbuseTimer = 0.0f;  // click-abuse window, in frame units
     float m_fPenaltyTime = 0.0f;
     uint8_t m_nMisses = 1;
@@ -488,7 +458,7 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
-    CSaveFolder m_SaveFolder{time(nullptr)};
+    CSaveFiles m_Saves{*this, m_GameData};
     CLevelFactory m_LevelFactory;
     // ---- Credits and legal texts ----
     CScrollingText m_Scroll;
@@ -497,6 +467,8 @@ protected:
     CPopupBackground* m_pMoreGamesBackground = nullptr;
 
     // ---- Loading, state machine, draw pass and sound bank ----
+    CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
     std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
@@ -506,7 +478,6 @@ protected:
     std::unique_ptr<CProfileSection> m_pLevelSections[kLevelSectionCount];
 
 private:
-    enum class OptionsRead { Foreign, Cut, Whole };
     using LoadStep = Result (CVadadiDazidevWorld::*)();
     Result LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
                             uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,
@@ -538,35 +509,15 @@ private:
     Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
     void ReleaseComponents();
     void ReleaseSoundBank();
-    void SetBankVolume(float volume);
     void KeepClickSound();
     void KeepSceneSounds(CGameLevel& level);
     void ReplayStartSound(CGameLevel& level);
     void ApplyPendingState();
-    void StorePointerVector();
     void UpdateState();
     void RenderState();
-    void DrawBackdrop();
-    // The time a load took is not carried into the next frame, and mouse messages wait for it.
-    void Resync();
     // The built-in game settings (an empty reader without them).
     const CParamsReader& GameParams() const;
 
-    Result UseSaveFolder(char16_t* folder);
-    // Moves a damaged save (or what stands in its place) aside (KeepDamagedFile), with a log line
-    // that gives the reason when it could not be opened (unreadable).
-    void KeepDamagedSave(const char16_t* path, const char* unreadable = nullptr);
-    // Opens a save for reading; false when it cannot be. Something standing there that cannot be
-    // read as a file (a folder, a link that leads nowhere or round in a loop, no permission) is
-    // kept aside with the reason; a missing save is no damage.
-    bool OpenSave(const char16_t* path, CStreamFile& stream);
-    // The save through the crash-safe replacing save; a failure is logged and noted for the player.
-    Result SaveReplacing(const char16_t* path, const FileContentWriter& write);
-    OptionsRead ReadOptionsFile(const char16_t* path);
-    // sound turns false for anything the writer cannot have stored.
-    OptionsRead ReadOptions(CStream& stream, bool& sound);
-    bool ReadOptionFields(CStream& stream, bool& sound);
-    bool ReadProfileNames(CStream& stream, bool& sound);
     Result ReadProfileHeader(CStream& stream);
     bool ReadProfileRecord(CStream& stream, CProfileProgress& record);
     Result ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3]);
@@ -601,11 +552,6 @@ private:
     void ReleaseLevels();
     void LogLine(const char16_t* text);
 
-    // Scene camera: the level's maximum zoom, its camera limits and one frame of the eased move.
-    float MaxZoomOf(CGameLevel& level) const;
-    CCameraArea AreaOf(CGameLevel& level) const;
-    void StepCameraMove();
-
     // ---- String tables and languages ----
     // The external pak when open, else null (the main pak).
     CPackerFile* TextPak();
@@ -626,7 +572,7 @@ public:
     Result ToggleFullscreen(uint8_t fullscreen) override;
     CMenuDialog* GetMenuDialog() const override { return m_pMenuDialog.get(); }
     // The more-games page while it is shown; null otherwise.
-    CMoreGamesPage* GetMoreGamesPage() const { return m_pMoreGames; }
+    CMoreGamesPage* GetMoreGamesPage() const override { return m_pMoreGames; }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 
 protected:
@@ -634,11 +580,5 @@ protected:
     CDialogNavigation m_DialogNavigation{m_pMenuDialog};
 
 private:
-    void ShowMenuPage(uint32_t page);
     void FreeTextPages();
-    void RenderNavButtons();
-    // The navigation buttons shown: previous, close and next.
-    void ShowNavButtons(bool previous, bool close, bool next);
-    // The clicked navigation button, 0 without a menu dialog.
-    uint32_t ClickedButton();
 };

@@ -8,18 +8,18 @@
 #include "core/PlatformTable.h"
 #include "engine3d/Engine.h"
 #include "engine3d/Font.h"
-#include "game/CharsetRemap.h"
 #include "game/ComponentSteps.h"
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
-#include "game/KvoMusicManager.h"
-#include "game/LevelRecord.h"
-#include "game/PopupScreens.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/LevelRecord.h"
 #include "game/menus/MoreGamesPage.h"
+#include "game/sounds/KvoMusicManager.h"
+#include "game/texts/CharsetRemap.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
+#include "game/widgets/PopupScreens.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 #include "game/widgets/TouchScreen.h"
 #include "modules/AudioEngine.h"
@@ -93,11 +93,11 @@ Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width
                                              uint16_t reserved1, uint16_t reserved2)
 {
     // Another copy of the game plays from the same save folder: this one ends, touching nothing.
-    if (m_SaveFolder.IsTakenByAnother()) {
+    if (m_Saves.GetSaveFolder().IsTakenByAnother()) {
         WStrCopy(m_pData->errorDetail, kMaxPathUnits, u"Another copy of the game is using the save folder");
         return RES_FAIL;
     }
-    IgnoreResult(LoadPrefetchParams());
+    IgnoreResult(m_Saves.LoadPrefetchParams());
     const CParamsReader& game = GameParams();
     char16_t key[kMaxPathUnits];
     WFormat(key, kMaxPathUnits, u"DEFAULT_%s_WIDTH", PlatformKey(m_GameData.m_nPlatform));
@@ -247,7 +247,7 @@ Result CVadadiDazidevWorld::PrepareGame()
 
 Result CVadadiDazidevWorld::ShowMainPage()
 {
-    ShowMenuPage(kPageMain);
+    m_Navigation.ShowMenuPage(kPageMain);
     ReadLevelTimeAttackKeys();
     return RES_OK;
 }

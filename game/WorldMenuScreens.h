@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/PopupScreens.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MoreGamesNavigation.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
+#include "game/widgets/PopupScreens.h"
 
 // The world's screenshot fader and background as the pop-ups and the more-games page use them.
 // Each reaches the component through the world's own pointer, so a released one is never used.

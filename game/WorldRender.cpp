@@ -1,9 +1,9 @@
 #include "core/FrameTimer.h"
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
 #include "game/states/StateScreens.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/TouchScreen.h"
 
 // The draw pass: the current state's screen, then the end of the pass (pending state, fader,
@@ -33,7 +33,7 @@ Result CVadadiDazidevWorld::Render()
             m_pScreenshot->StopFade();
         m_pPopupIngame->DrawBackdrop(true, true, false);
         IgnoreResult(m_pPopupIngame->Render());
-        RenderNavButtons();
+        m_Navigation.RenderNavButtons();
     }
     if (!m_pData->hasFocus && m_pBackground) {
         IgnoreResult(m_pBackground->DrawBackground(kFullAlpha));

@@ -2,8 +2,8 @@
 
 #include "base/WideString.h"
 #include "core/FrameTimer.h"
-#include "game/GameTimer.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
 #include "game/states/StateScreens.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/TouchScreen.h"
@@ -145,13 +145,13 @@ void CVadadiDazidevWorld::LeaveToMainMenu()
     const uint32_t mode = m_GameData.m_nMode;
     if (mode < kProfileModeCount && m_GameData.Progress(mode, m_GameData.m_nSlot).m_bInUse)
         IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
-    ShowMenuPage(kPageMain);
+    m_Navigation.ShowMenuPage(kPageMain);
     SetState(GS_FADE_TO_LOADING, 1);
 }
 
 void CVadadiDazidevWorld::LeaveToProfileMenu()
 {
-    ShowMenuPage(kPagePlay);
+    m_Navigation.ShowMenuPage(kPagePlay);
     SetState(GS_FADE_TO_LOADING, 1);
 }
 
@@ -193,13 +193,12 @@ Result CVadadiDazidevWorld::Update()
     IgnoreResult(CWorld::Update());
     m_bIgnoreMouse = 0;
     if (m_nState == GS_IN_GAME) {
-        StepCamera(IsFadeOver());
+        m_Camera.Step(IsFadeOver(), !IsLevelIdle());
     } else {
         // A wheel turn or zoom request outside the game is not kept for its return.
-        m_fWheelStep = 0.0f;
-        m_bZoomToggle = 0;
+        m_Camera.DropRequests();
     }
-    UpdateViewMatrices();
+    m_Camera.UpdateViewMatrices();
     const float abuseWindow = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
     m_fAbuseTimer = std::min(abuseWindow, m_fAbuseTimer + static_cast<float>(m_pData->frameFactor));
     if (m_pScreenshot)

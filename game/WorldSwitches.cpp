@@ -1,5 +1,5 @@
-#include "game/GameTooltip.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/screens/Stars.h"
@@ -131,9 +131,9 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     // A glow left from the last scene would swallow the first click of this one.
     if (m_pHint)
         m_pHint->Stop();
-    SnapCamera();
+    m_Camera.Snap();
     if (m_pToolbar)
-        m_pToolbar->UpdateZoomButton(IsZoomLocked());
+        m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
     ResetTooltips();
     ApplyMusicVolume();
 }

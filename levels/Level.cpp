@@ -5,10 +5,10 @@
 
 #include "core/Stream.h"
 #include "game/GameData.h"
-#include "game/LevelHost.h"
-#include "game/PopupText.h"
 #include "game/StreamValues.h"
+#include "game/levels/LevelHost.h"
 #include "game/screens/Stars.h"
+#include "game/widgets/PopupText.h"
 #include "levels/actions/LevelActions.h"
 
 namespace {

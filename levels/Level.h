@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/GameLevel.h"
-#include "game/LevelRecord.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/LevelRecord.h"
 
 // A click target: the part that leads to a scene (the world's scene count ends the game).
 struct CLevelPair {

@@ -6,9 +6,9 @@
 #include "engine3d/Font.h"
 #include "engine3d/Object.h"
 #include "game/GameData.h"
-#include "game/LevelHost.h"
-#include "game/PopupText.h"
+#include "game/levels/LevelHost.h"
 #include "game/screens/Stars.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/ScreenQuads.h"
 #include "levels/SceneFiles.h"
 

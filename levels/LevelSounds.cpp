@@ -2,8 +2,8 @@
 
 #include "core/WorldData.h"
 #include "game/GameData.h"
-#include "game/LevelHost.h"
-#include "game/LevelRecord.h"
+#include "game/levels/LevelHost.h"
+#include "game/levels/LevelRecord.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
 

@@ -1,6 +1,6 @@
 #include "levels/LevelTypes.h"
 
-#include "game/LevelFactory.h"
+#include "game/levels/LevelFactory.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "levels/jigsaw/LevelJigsaw.h"
 #include "levels/objects/LevelLabels.h"

@@ -3,7 +3,7 @@
 
 #include "base/Result.h"
 #include "core/Stream.h"
-#include "game/LevelRecord.h"
+#include "game/levels/LevelRecord.h"
 #include "levels/LevelRecordArray.h"
 
 // A level type over Base whose scene records are RecordType: it makes them for the record

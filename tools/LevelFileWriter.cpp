@@ -1,6 +1,6 @@
 #include "tools/LevelFileWriter.h"
 
-#include "game/GameTimer.h"
+#include "game/levels/GameTimer.h"
 
 void WritePopup(CByteWriter& out, const CPopupGroupModel& popup)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/LevelRecord.h"
+#include "game/levels/LevelRecord.h"
 #include "levels/actions/LevelActions.h"
 #include "levels/hiddenobject/HiddenObjectRecord.h"
 #include "tools/ByteWriter.h"

@@ -1,6 +1,6 @@
 #include "tools/RawFileWriter.h"
 
-#include "game/Construction.h"
+#include "game/levels/Construction.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/GameData.h"
-#include "game/ProfileProgress.h"
+#include "game/saves/ProfileProgress.h"
 #include "tools/LevelFileWriter.h"
 
 // Models and writers of the game's raw files. A file read with the header check is

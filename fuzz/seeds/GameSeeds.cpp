@@ -87,7 +87,7 @@ FUZZ_SEEDS(Options)
     g.m_bAccount = 1;
     g.m_nSlot = 1;
     CFuzzWriteStream out;
-    game.World().WriteOptions(out);
+    game.World().GetSaves().WriteOptions(out);
     return {{"options.sav", out.Bytes()}};
 }
 

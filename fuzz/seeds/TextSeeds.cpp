@@ -6,7 +6,7 @@
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/seeds/Seeds.h"
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
 #include "tools/ByteWriter.h"

@@ -16,11 +16,11 @@
 #include "engine3d/ObjectTypes.h"
 #include "engine3d/Texture.h"
 #include "game/GameData.h"
-#include "game/PopupText.h"
 #include "game/SizeFromName.h"
 #include "game/StreamValues.h"
-#include "world/World.h"
 #include "game/menus/MenuDialogParts.h"
+#include "game/widgets/PopupText.h"
+#include "world/World.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "core/Stream.h"
 #include "core/Vector3.h"
-#include "game/PopupScreens.h"
 #include "game/WorldComponent.h"
 #include "game/menus/MenuLines.h"
 #include "game/menus/MenuPages.h"
 #include "game/scores/WebScoring.h"
+#include "game/widgets/PopupScreens.h"
 
 class C3DContainer;
 class C3DContainerText;

@@ -4,12 +4,12 @@
 #include "base/WideString.h"
 #include "core/WorldData.h"
 #include "engine3d/Container.h"
-#include "game/CharsetRemap.h"
 #include "game/GameData.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/texts/CharsetRemap.h"
 #include "platform/win32/Win32Window.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "engine3d/AutoLoad.h"
 #include "engine3d/Container.h"
 #include "engine3d/Engine.h"
-#include "game/CharsetRemap.h"
 #include "game/GameData.h"
-#include "game/GameText.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
+#include "game/texts/CharsetRemap.h"
+#include "game/texts/GameText.h"
 #include "platform/win32/Win32System.h"
 
 namespace {

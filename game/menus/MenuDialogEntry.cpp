@@ -7,11 +7,11 @@
 #include "core/WorldData.h"
 #include "engine3d/Container.h"
 #include "engine3d/Font.h"
-#include "game/CharsetRemap.h"
 #include "game/GameData.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWorld.h"
+#include "game/texts/CharsetRemap.h"
 #include "modules/Audio.h"
 #include "world/World.h"
 

@@ -8,10 +8,10 @@
 #include "engine3d/FontTypes.h"
 #include "engine3d/Frame.h"
 #include "game/GameData.h"
-#include "game/GameText.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWebClient.h"
+#include "game/texts/GameText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "base/Result.h"
-#include "game/SoundBank.h"
+#include "game/sounds/SoundBank.h"
 
 // What the menu dialog asks of the game world beyond the game data.
 class CMenuWorld : public CSoundBank {

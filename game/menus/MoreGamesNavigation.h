@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/PopupScreens.h"
+#include "game/widgets/PopupScreens.h"
 
 // What the more-games page uses of the menu dialog: its navigation layer and click sound.
 class CMoreGamesNavigation : public CPopupDialog {

@@ -17,11 +17,11 @@
 #include "engine3d/Object.h"
 #include "engine3d/ObjectTypes.h"
 #include "engine3d/Texture.h"
-#include "game/GameText.h"
-#include "game/PopupText.h"
 #include "game/menus/MenuWorld.h"
-#include "world/World.h"
 #include "game/menus/MoreGamesNavigation.h"
+#include "game/texts/GameText.h"
+#include "game/widgets/PopupText.h"
+#include "world/World.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "game/LevelRecord.h"
 #include "game/WorldComponent.h"
+#include "game/levels/LevelRecord.h"
 
 class C3DEngine;
 class C3DObject;

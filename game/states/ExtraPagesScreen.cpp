@@ -4,13 +4,20 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/WorldData.h"
 #include "engine3d/Font.h"
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/LevelHost.h"
+#include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MoreGamesPage.h"
+#include "game/screens/KvoBackground.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/texts/CreditTexts.h"
 #include "game/widgets/InertiaPosition.h"
+#include "game/widgets/PopupText.h"
+#include "world/World.h"
 
 namespace {
 
@@ -32,15 +39,15 @@ constexpr uint32_t kCreditLinkCount = sizeof(kCreditLinks) / sizeof(kCreditLinks
 
 void CExtraPagesScreen::Update()
 {
-    switch (m_world.m_nState) {
+    switch (m_ctx.flow.GetState()) {
     case GS_MORE_GAMES:
-        m_world.StorePointerVector();
-        if (m_world.m_pMoreGames)
-            IgnoreResult(m_world.m_pMoreGames->Process());
+        m_ctx.flow.StorePointerVector();
+        if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+            IgnoreResult(page->Process());
         return;
     case GS_CREDITS:
         OpenCreditLink();
-        return ScrollCredits(static_cast<float>(m_world.m_pData->frameFactor));
+        return ScrollCredits(static_cast<float>(m_ctx.flow.GetData()->frameFactor));
     case GS_LEGALS:
         return ScrollLegals();
     default:
@@ -50,7 +57,7 @@ void CExtraPagesScreen::Update()
 
 void CExtraPagesScreen::Render()
 {
-    switch (m_world.m_nState) {
+    switch (m_ctx.flow.GetState()) {
     case GS_MORE_GAMES: return RenderMoreGames();
     case GS_CREDITS:
     case GS_LEGALS: return RenderTextPage();
@@ -60,91 +67,93 @@ void CExtraPagesScreen::Render()
 
 void CExtraPagesScreen::LoadPage()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const uint32_t state = world.m_nState;
+    CScreenFlow& flow = m_ctx.flow;
+    CScreenTexts& texts = m_ctx.texts;
+    CKvoBackground* background = m_ctx.host.GetBackground();
+    const uint32_t state = flow.GetState();
     if (state == GS_LOAD_MORE_GAMES) {
-        if (world.m_pMenuCurrent)
-            IgnoreResult(world.m_pMenuCurrent->DrawIdle(true, true));
-        if (world.m_pBackground)
-            IgnoreResult(world.m_pBackground->DrawLoading(false, true, false, false));
-    } else if (world.m_pBackground) {
-        IgnoreResult(world.m_pBackground->DrawLoadingBig());
+        if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
+            IgnoreResult(menu->DrawIdle(true, true));
+        if (background)
+            IgnoreResult(background->DrawLoading(false, true, false, false));
+    } else if (background) {
+        IgnoreResult(background->DrawLoadingBig());
     }
-    if (!world.IsFadeOver())
+    if (!flow.IsFadeOver())
         return;
-    world.SetState(state + 1, 1);
+    flow.SetState(state + 1, 1);
     const bool events = state != GS_LOAD_CREDITS;
     if (events)
-        IgnoreResult(world.RaiseHostEvent(kHostEventLoadBegin));
-    using Loader = Result (CVadadiDazidevWorld::*)(uint32_t);
-    const Loader load = state == GS_LOAD_MORE_GAMES ? &CVadadiDazidevWorld::ReloadMoreGames
-                        : state == GS_LOAD_CREDITS  ? &CVadadiDazidevWorld::LoadCredits
-                                                    : &CVadadiDazidevWorld::Load_Legals;
-    if (Failed((world.*load)(world.m_GameData.m_nLanguage)) && Failed((world.*load)(0))) {
+        IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
+    using Loader = Result (CScreenTexts::*)(uint32_t);
+    const Loader load = state == GS_LOAD_MORE_GAMES ? &CScreenTexts::ReloadMoreGames
+                        : state == GS_LOAD_CREDITS  ? &CScreenTexts::LoadCredits
+                                                    : &CScreenTexts::Load_Legals;
+    CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
+    if (Failed((texts.*load)(m_ctx.game.m_nLanguage)) && Failed((texts.*load)(0))) {
         if (state == GS_LOAD_LEGALS)
-            world.FreeLegals();
-        world.SetState(GS_MAIN_MENU, 1);
-    } else if (state == GS_LOAD_CREDITS && world.m_pMenuDialog && Failed(world.m_pMenuDialog->BuildCredits())) {
-        LogPrintf(world.m_pData->logPath, 1, u"# CMenuDialog::BuildCredits failed! the credits scroll without logos\n");
+            texts.FreeLegals();
+        flow.SetState(GS_MAIN_MENU, 1);
+    } else if (state == GS_LOAD_CREDITS && dialog && Failed(dialog->BuildCredits())) {
+        LogPrintf(flow.GetData()->logPath, 1, u"# CMenuDialog::BuildCredits failed! the credits scroll without logos\n");
     }
     if (events)
-        IgnoreResult(world.RaiseHostEvent(kHostEventLoadEnd));
+        IgnoreResult(flow.RaiseHostEvent(kHostEventLoadEnd));
 }
 
 void CExtraPagesScreen::RenderMoreGames()
 {
-    if (m_world.m_pMenuCurrent)
-        IgnoreResult(m_world.m_pMenuCurrent->DrawIdle(true, true));
-    if (m_world.m_pMoreGames)
-        IgnoreResult(m_world.m_pMoreGames->Render());
-    if (m_world.ClickedButton() != kPopupButtonClose || !m_world.IsFadeOver())
+    if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
+        IgnoreResult(menu->DrawIdle(true, true));
+    if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+        IgnoreResult(page->Render());
+    if (m_ctx.navigation.ClickedButton() != kPopupButtonClose || !m_ctx.flow.IsFadeOver())
         return;
-    m_world.m_pMenuDialog->PlayClickSound();
-    m_world.ReleaseMoreGames();
-    m_world.SetState(GS_MAIN_MENU, 1);
+    m_ctx.host.GetMenuDialog()->PlayClickSound();
+    m_ctx.texts.ReleaseMoreGames();
+    m_ctx.flow.SetState(GS_MAIN_MENU, 1);
 }
 
 void CExtraPagesScreen::RenderTextPage()
 {
-    CVadadiDazidevWorld& world = m_world;
-    if (world.m_pMenuCurrent)
-        IgnoreResult(world.m_pMenuCurrent->DrawIdle(true, true));
-    if (world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawBackground(kFullAlpha));
-    if (world.m_nState == GS_CREDITS) {
-        if (world.m_pMenuDialog)
-            world.m_pMenuDialog->RenderCredits();
+    if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
+        IgnoreResult(menu->DrawIdle(true, true));
+    if (CKvoBackground* background = m_ctx.host.GetBackground())
+        IgnoreResult(background->DrawBackground(kFullAlpha));
+    if (m_ctx.flow.GetState() == GS_CREDITS) {
+        if (CMenuDialog* dialog = m_ctx.host.GetMenuDialog())
+            dialog->RenderCredits();
         DrawCredits();
     }
-    world.ShowNavButtons(false, true, false);
-    world.RenderNavButtons();
-    if (world.m_nState == GS_LEGALS)
+    m_ctx.navigation.ShowNavButtons(false, true, false);
+    m_ctx.navigation.RenderNavButtons();
+    if (m_ctx.flow.GetState() == GS_LEGALS)
         DrawLegals();
     CloseOnClick();
 }
 
 void CExtraPagesScreen::CloseOnClick()
 {
-    if (m_world.ClickedButton() != kPopupButtonClose || !m_world.IsFadeOver())
+    if (m_ctx.navigation.ClickedButton() != kPopupButtonClose || !m_ctx.flow.IsFadeOver())
         return;
-    m_world.m_pMenuDialog->PlayClickSound();
-    m_world.SetState(GS_MAIN_MENU, 1);
+    m_ctx.host.GetMenuDialog()->PlayClickSound();
+    m_ctx.flow.SetState(GS_MAIN_MENU, 1);
 }
 
 void CExtraPagesScreen::OpenCreditLink()
 {
-    CMenuDialog* dialog = m_world.m_pMenuDialog.get();
+    CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
     const uint32_t code = dialog ? dialog->UpdateCredits() : kLineOwnId;
-    if (code >= kFirstCreditLink && code - kFirstCreditLink < kCreditLinkCount && m_world.m_GameData.m_bWebLinks)
-        m_world.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
+    if (code >= kFirstCreditLink && code - kFirstCreditLink < kCreditLinkCount && m_ctx.game.m_bWebLinks)
+        m_ctx.session.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
 }
 
 void CExtraPagesScreen::ScrollCredits(float frames)
 {
-    CVadadiDazidevWorld& world = m_world;
-    const float screen = world.m_pData->workingHeight;
-    const float loop = screen * 0.5f + world.m_Scroll.m_fHeight;
-    float& offset = world.m_Scroll.m_fOffset;
+    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const float screen = m_ctx.flow.GetData()->workingHeight;
+    const float loop = screen * 0.5f + scroll.m_fHeight;
+    float& offset = scroll.m_fOffset;
     offset -= kCreditsSpeed * frames;
     // A loop that is not a positive finite length never ends the wrap.
     if (loop > 0.0f && std::isfinite(loop)) {
@@ -153,10 +162,10 @@ void CExtraPagesScreen::ScrollCredits(float frames)
         while (offset > loop)
             offset -= 2.0f * loop;
     }
-    if (world.m_Scroll.m_bEntering && offset > screen) {
+    if (scroll.m_bEntering && offset > screen) {
         offset = screen;
-        if (world.m_Scroll.m_pInertia)
-            world.m_Scroll.m_pInertia->Stop();
+        if (scroll.m_pInertia)
+            scroll.m_pInertia->Stop();
     }
     AddInertia();
 }
@@ -164,60 +173,63 @@ void CExtraPagesScreen::ScrollCredits(float frames)
 void CExtraPagesScreen::ScrollLegals()
 {
     AddInertia();
-    CVadadiDazidevWorld& world = m_world;
-    const float lowest =
-        std::min(0.0f, -(world.m_Scroll.m_fHeight - kLegalsVisibleShare * world.m_pData->workingHeight));
-    world.m_Scroll.m_fOffset = std::clamp(world.m_Scroll.m_fOffset, lowest, 0.0f);
+    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const float screen = m_ctx.flow.GetData()->workingHeight;
+    const float lowest = std::min(0.0f, -(scroll.m_fHeight - kLegalsVisibleShare * screen));
+    scroll.m_fOffset = std::clamp(scroll.m_fOffset, lowest, 0.0f);
 }
 
 void CExtraPagesScreen::AddInertia()
 {
-    if (!m_world.m_Scroll.m_pInertia)
+    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    if (!scroll.m_pInertia)
         return;
     Vector3 step{};
-    m_world.m_Scroll.m_pInertia->Step(&step);
-    m_world.m_Scroll.m_fOffset += step.y * kInertiaShare;
+    scroll.m_pInertia->Step(&step);
+    scroll.m_fOffset += step.y * kInertiaShare;
 }
 
 // The box between the navigation margins that the credits and legal texts scroll in, clear of
 // the version line and the close button.
 CExtraPagesScreen::CTextBand CExtraPagesScreen::TextBand() const
 {
-    const float margin = m_world.m_pMenuDialog ? m_world.m_pMenuDialog->GetNavigationMargin() : 0.0f;
-    return {margin, m_world.m_pData->workingHeight - margin};
+    const CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
+    const float margin = dialog ? dialog->GetNavigationMargin() : 0.0f;
+    return {margin, m_ctx.flow.GetData()->workingHeight - margin};
 }
 
 void CExtraPagesScreen::DrawCredits()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const char16_t* text = world.m_Scroll.m_pText.get();
-    if (!text || !world.m_pMainFont)
+    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const CWorldData& data = *m_ctx.flow.GetData();
+    const char16_t* text = scroll.m_pText.get();
+    if (!text || !m_ctx.host.GetMainFont())
         return;
-    const float screen = world.m_pData->workingHeight;
-    const float x = kCreditsLeft * world.m_pData->workingWidth;
-    const float offset = world.m_Scroll.m_fOffset, height = world.m_Scroll.m_fHeight;
+    const float screen = data.workingHeight;
+    const float x = kCreditsLeft * data.workingWidth;
+    const float offset = scroll.m_fOffset, height = scroll.m_fHeight;
     const CTextBand band = TextBand();
-    if (offset > 0.0f && !world.m_Scroll.m_bEntering)
+    if (offset > 0.0f && !scroll.m_bEntering)
         DrawTextInBand(text, x, offset - (screen * 0.5f + height), band, false);
     DrawTextInBand(text, x, offset, band, false);
     if (offset + height < screen)
         DrawTextInBand(text, x, offset + height, band, false);
     if (offset < 0.0f || offset + height < screen)
-        world.m_Scroll.m_bEntering = 0;
+        scroll.m_bEntering = 0;
 }
 
 // The items from a line below the band's top (where lines fade), moved by the scroll offset.
 void CExtraPagesScreen::DrawLegals()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const CWorldData& data = *world.m_pData;
+    const CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const CWorldData& data = *m_ctx.flow.GetData();
     const CTextBand band = TextBand();
-    float y = band.top + std::fabs(world.m_GameData.m_TextStyles.m_LegalsSize[1]) + world.m_Scroll.m_fOffset;
+    float y = band.top + std::fabs(m_ctx.game.m_TextStyles.m_LegalsSize[1]) + scroll.m_fOffset;
     const float x = kLegalsLeft * data.workingWidth;
-    for (const std::unique_ptr<CLegalItem>& item : world.m_Scroll.m_Legals) {
+    for (const std::unique_ptr<CLegalItem>& item : scroll.m_Legals) {
         if (DrawTextInBand(item->m_szWrapped, x, y, band, item->m_bMarked) && data.mouseReleased[0] &&
-            world.m_GameData.m_bWebLinks)
-            world.OpenWebLink(item->m_szRaw);
+            m_ctx.game.m_bWebLinks)
+            m_ctx.session.OpenWebLink(item->m_szRaw);
         y += item->m_Size.y;
     }
 }
@@ -226,10 +238,11 @@ void CExtraPagesScreen::DrawLegals()
 // when the pointer lies on a drawn line of a link.
 bool CExtraPagesScreen::DrawTextInBand(const char16_t* text, float x, float y, const CTextBand& band, bool link)
 {
-    const CTextStyles& styles = m_world.m_GameData.m_TextStyles;
-    const CWorldData& data = *m_world.m_pData;
+    const CTextStyles& styles = m_ctx.game.m_TextStyles;
+    const CWorldData& data = *m_ctx.flow.GetData();
+    CVarnFont* font = m_ctx.host.GetMainFont();
     const float lineHeight = std::fabs(styles.m_LegalsSize[1]);
-    if (!m_world.m_pMainFont || !(lineHeight > 0.0f))
+    if (!font || !(lineHeight > 0.0f))
         return false;
     const float fade = lineHeight * 0.5f;
     const Vector2 pointer{data.pointerX, data.pointerY};
@@ -248,7 +261,7 @@ bool CExtraPagesScreen::DrawTextInBand(const char16_t* text, float x, float y, c
             line[units] = 0;
             const Vector3 position{x, y, 0.0f};
             Vector3 out{};
-            m_world.m_pMainFont->HitTestText(&out, line, &position, 0, alpha << 24 | colour, styles.m_LegalsSize[0],
+            font->HitTestText(&out, line, &position, 0, alpha << 24 | colour, styles.m_LegalsSize[0],
                                              styles.m_LegalsSize[1], link ? &pointer : nullptr, nullptr, 0);
             pointed = pointed || (link && out.z == 1.0f);
         }

@@ -1,17 +1,22 @@
 #include "game/states/InGameScreen.h"
 
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
-#include "game/HiddenObjectScene.h"
-#include "game/LevelRecord.h"
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "core/WorldData.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/HiddenObjectScene.h"
+#include "game/levels/LevelHost.h"
+#include "game/levels/LevelRecord.h"
+#include "game/menus/MenuDialog.h"
+#include "game/screens/KvoBackground.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 
 namespace {
 
-constexpr float kFramesPerSecond = 30.0f;
 constexpr uint32_t kModeTimed = 1;
 constexpr uint8_t kFullAlpha = 255;
 
@@ -19,21 +24,20 @@ constexpr uint8_t kFullAlpha = 255;
 
 void CInGameScreen::Update()
 {
-    CVadadiDazidevWorld& world = m_world;
-    switch (world.m_nState) {
+    switch (m_ctx.flow.GetState()) {
     case GS_IN_GAME: return UpdateLevel();
     case GS_ABUSE_PENALTY: return UpdatePenalty();
     case GS_LEVEL_MESSAGE:
-        world.ShowNavButtons(false, false, true);
-        if (world.ClickedButton() == kPopupButtonNext) {
-            world.m_pMenuDialog->PlayClickSound();
-            world.SetState(GS_IN_GAME, 1);
+        m_ctx.navigation.ShowNavButtons(false, false, true);
+        if (m_ctx.navigation.ClickedButton() == kPopupButtonNext) {
+            m_ctx.host.GetMenuDialog()->PlayClickSound();
+            m_ctx.flow.SetState(GS_IN_GAME, 1);
         }
         return;
     case GS_INGAME_MENU:
-        world.ShowNavButtons(false, false, true);
-        if (world.m_pMenuDialog)
-            world.m_pMenuDialog->OnUpdate();
+        m_ctx.navigation.ShowNavButtons(false, false, true);
+        if (CMenuDialog* dialog = m_ctx.host.GetMenuDialog())
+            dialog->OnUpdate();
         return;
     default:
         return;
@@ -42,14 +46,13 @@ void CInGameScreen::Update()
 
 void CInGameScreen::Render()
 {
-    CVadadiDazidevWorld& world = m_world;
-    switch (world.m_nState) {
+    switch (m_ctx.flow.GetState()) {
     case GS_IN_GAME: return RenderLevel();
     case GS_LEVEL_MESSAGE: return RenderLevelMessage();
     case GS_ABUSE_PENALTY:
-        world.DrawBackdrop();
-        if (world.m_pBackground)
-            IgnoreResult(world.m_pBackground->DrawAbuseFlash());
+        m_ctx.flow.DrawBackdrop();
+        if (CKvoBackground* background = m_ctx.host.GetBackground())
+            IgnoreResult(background->DrawAbuseFlash());
         return;
     case GS_INGAME_MENU: return RenderInGameMenu();
     default: return;
@@ -58,56 +61,49 @@ void CInGameScreen::Render()
 
 void CInGameScreen::UpdateLevel()
 {
-    CVadadiDazidevWorld& world = m_world;
     UpdateLevelObjects();
-    if (CGameLevel* level = world.GetCurrentLevel()) {
+    if (CGameLevel* level = m_ctx.host.GetCurrentLevel()) {
         level->PreUpdate();
-        world.m_nLevelBusy = static_cast<uint32_t>(level->Update());
+        m_ctx.play.SetLevelBusy(static_cast<uint32_t>(level->Update()));
         level->PostUpdate();
         if (level->PeekPopup() == kNoPopup) {
-            if (world.m_pToolbar)
-                IgnoreResult(world.m_pToolbar->Process());
+            if (CToolbar* toolbar = m_ctx.host.GetToolbar())
+                IgnoreResult(toolbar->Process());
             StepHint(*level);
         }
     }
-    world.AddPlayTime(world.m_GameData.m_nMode, world.m_GameData.m_nSlot);
+    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdatePenalty()
 {
-    CVadadiDazidevWorld& world = m_world;
-    world.m_fPenaltyTime -= static_cast<float>(world.m_pData->frameFactor);
-    if (world.m_fPenaltyTime < 0.0f) {
-        world.m_nMisses = 1;
-        world.m_fPenaltyTime = 0.0f;
-        world.m_fAbuseTimer = world.m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
-        world.SetState(GS_IN_GAME, 1);
-    }
-    world.AddPlayTime(world.m_GameData.m_nMode, world.m_GameData.m_nSlot);
+    if (m_ctx.play.StepAbusePenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
+        m_ctx.flow.SetState(GS_IN_GAME, 1);
+    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdateLevelObjects()
 {
-    CVadadiDazidevWorld& world = m_world;
-    world.m_nTooltipBusy = 0;
-    for (uint32_t i = 0; i < world.m_nTooltipCount; ++i) {
-        CGameTooltip* tooltip = world.GetTooltip(i);
+    CLevelHost& host = m_ctx.host;
+    m_ctx.play.SetTooltipBusy(0);
+    for (uint32_t i = 0; i < host.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = host.GetTooltip(i);
         const Result busy = tooltip ? tooltip->Update() : RES_OK;
         if (busy != RES_OK)
-            world.m_nTooltipBusy = static_cast<uint32_t>(busy);
+            m_ctx.play.SetTooltipBusy(static_cast<uint32_t>(busy));
     }
-    if (CGameLevel* level = world.GetCurrentLevel()) {
+    if (CGameLevel* level = host.GetCurrentLevel()) {
         level->UpdateEffects();
         level->UpdateStars();
     }
-    CGameTimer* timer = world.GetTimer();
-    if (timer && timer->Update() == kTimerRanOut && world.m_GameData.m_nMode == kModeTimed)
-        world.OnTimeUp();
+    CGameTimer* timer = host.GetTimer();
+    if (timer && timer->Update() == kTimerRanOut && m_ctx.game.m_nMode == kModeTimed)
+        m_ctx.play.OnTimeUp();
 }
 
 void CInGameScreen::StepHint(CGameLevel& level)
 {
-    CHint* hint = m_world.m_pHint.get();
+    CHint* hint = m_ctx.host.GetHint();
     if (!hint)
         return;
     hint->ProcessGlow();
@@ -117,16 +113,15 @@ void CInGameScreen::StepHint(CGameLevel& level)
 
 void CInGameScreen::RenderLevel()
 {
-    CVadadiDazidevWorld& world = m_world;
-    CGameLevel* level = world.GetCurrentLevel();
+    CGameLevel* level = m_ctx.host.GetCurrentLevel();
     if (level) {
         level->Render();
         RenderLevelOverlay(*level);
     }
     RenderWidgets(level);
-    if (world.m_nLevelBusy == 0 && world.m_nTooltipBusy == 0 && world.m_nPendingState != GS_SCENE_MODAL) {
-        world.m_nPreviousState = GS_NONE;
-        const bool shown = Succeeded(world.ShowNextPopup(GS_INGAME_POPUP));
+    if (m_ctx.host.IsLevelIdle() && m_ctx.flow.GetPendingState() != GS_SCENE_MODAL) {
+        m_ctx.flow.ForgetPreviousState();
+        const bool shown = Succeeded(m_ctx.play.ShowNextPopup(GS_INGAME_POPUP));
         if (level && !RenderSceneQuiz(*level, shown) && !shown)
             OfferFirstVisitIntro(*level);
     }
@@ -134,15 +129,15 @@ void CInGameScreen::RenderLevel()
 
 void CInGameScreen::RenderLevelOverlay(CGameLevel& level)
 {
-    CVadadiDazidevWorld& world = m_world;
     level.RenderStar();
-    CGameTimer* timer = world.GetTimer();
-    if (!timer || world.m_GameData.m_nMode != kModeTimed)
+    CGameTimer* timer = m_ctx.host.GetTimer();
+    if (!timer || m_ctx.game.m_nMode != kModeTimed)
         return;
     timer->Render();
-    if (world.m_pMenuDialog && Succeeded(world.RenderTimerBadge(*world.m_pMenuDialog, timer->GetAlpha()))) {
-        world.m_pMenuDialog->PlayClickSound();
-        world.OnTimeUp();
+    CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
+    if (dialog && Succeeded(m_ctx.play.RenderTimerBadge(*dialog, timer->GetAlpha()))) {
+        dialog->PlayClickSound();
+        m_ctx.play.OnTimeUp();
     }
     timer->DrawText();
 }
@@ -152,16 +147,16 @@ bool CInGameScreen::RenderSceneQuiz(CGameLevel& level, bool popupShown)
     auto* scene = level.GetType() == kLevelTypeHiddenObject ? dynamic_cast<CHiddenObjectScene*>(&level) : nullptr;
     if (!scene || level.GetSceneState() != kSceneStateQuiz)
         return false;
-    if (!popupShown && m_world.m_nPendingState == GS_NONE && m_world.IsFadeOver())
+    if (!popupShown && m_ctx.flow.GetPendingState() == GS_NONE && m_ctx.flow.IsFadeOver())
         scene->StepQuiz();
-    else if (m_world.m_pBackground)
-        IgnoreResult(m_world.m_pBackground->DrawBackground(kFullAlpha));
+    else if (CKvoBackground* background = m_ctx.host.GetBackground())
+        IgnoreResult(background->DrawBackground(kFullAlpha));
     return true;
 }
 
 void CInGameScreen::OfferFirstVisitIntro(CGameLevel& level)
 {
-    CGameData& game = m_world.m_GameData;
+    CGameData& game = m_ctx.game;
     const uint32_t mode = game.m_nMode, slot = game.m_nSlot, visit = level.GetFirstVisitIndex();
     if (mode >= kProfileModeCount || slot >= kProfileSlotCount || visit >= sizeof(CProfileProgress::m_FirstVisit) ||
         level.IsToolbarHidden())
@@ -169,52 +164,52 @@ void CInGameScreen::OfferFirstVisitIntro(CGameLevel& level)
     uint8_t& seen = game.Progress(mode, slot).m_FirstVisit[visit];
     if (seen == 0) {
         seen = 1;
-        m_world.StartSceneIntroStep(1);
+        m_ctx.play.StartSceneIntroStep(1);
     }
 }
 
 void CInGameScreen::RenderWidgets(CGameLevel* level)
 {
-    CVadadiDazidevWorld& world = m_world;
-    if (world.m_pHint)
-        world.m_pHint->RenderGlow();
-    if (world.m_pToolbar && !(level && level->IsToolbarHeightIgnored())) {
-        world.m_pToolbar->RenderToolbarStrip();
-        world.m_pToolbar->RenderItems();
+    CHint* hint = m_ctx.host.GetHint();
+    CToolbar* toolbar = m_ctx.host.GetToolbar();
+    if (hint)
+        hint->RenderGlow();
+    if (toolbar && !(level && level->IsToolbarHeightIgnored())) {
+        toolbar->RenderToolbarStrip();
+        toolbar->RenderItems();
     }
     if (level && level->IsToolbarHidden())
         return;
-    if (world.m_pToolbar)
-        world.m_pToolbar->RenderMenubar();
-    if (world.m_pHint)
-        world.m_pHint->RenderAt(0.0f);
-    world.DrawTooltips();
+    if (toolbar)
+        toolbar->RenderMenubar();
+    if (hint)
+        hint->RenderAt(0.0f);
+    m_ctx.host.DrawTooltips();
 }
 
 void CInGameScreen::RenderLevelMessage()
 {
-    CVadadiDazidevWorld& world = m_world;
-    world.DrawBackdrop();
-    if (world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawBackground(kFullAlpha));
-    if (CGameLevel* level = world.GetCurrentLevel())
+    m_ctx.flow.DrawBackdrop();
+    if (CKvoBackground* background = m_ctx.host.GetBackground())
+        IgnoreResult(background->DrawBackground(kFullAlpha));
+    if (CGameLevel* level = m_ctx.host.GetCurrentLevel())
         level->RenderMessage();
-    world.RenderNavButtons();
+    m_ctx.navigation.RenderNavButtons();
 }
 
 // The dialog's own step and drawing under the next button, which leads back to the game.
 void CInGameScreen::RenderInGameMenu()
 {
-    CVadadiDazidevWorld& world = m_world;
-    if (world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawBackground(kFullAlpha));
-    if (CMenuDialog* dialog = world.m_pMenuDialog.get()) {
+    if (CKvoBackground* background = m_ctx.host.GetBackground())
+        IgnoreResult(background->DrawBackground(kFullAlpha));
+    CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
+    if (dialog) {
         IgnoreResult(dialog->Process());
         IgnoreResult(dialog->Render());
     }
-    world.RenderNavButtons();
-    if (world.ClickedButton() == kPopupButtonNext) {
-        world.m_pMenuDialog->PlayClickSound();
-        world.SetState(GS_IN_GAME, 1);
+    m_ctx.navigation.RenderNavButtons();
+    if (m_ctx.navigation.ClickedButton() == kPopupButtonNext) {
+        dialog->PlayClickSound();
+        m_ctx.flow.SetState(GS_IN_GAME, 1);
     }
 }

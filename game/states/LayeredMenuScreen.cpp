@@ -1,25 +1,29 @@
 #include "game/states/LayeredMenuScreen.h"
 
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/LevelHost.h"
+#include "game/menus/MenuDialog.h"
+#include "game/menus/MenuDialogParts.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/widgets/PopupText.h"
 
 void CLayeredMenuScreen::Update()
 {
-    CVadadiDazidevWorld& world = m_world;
-    switch (world.m_nState) {
+    CScreenFlow& flow = m_ctx.flow;
+    switch (flow.GetState()) {
     case GS_INTRO_SCREEN_IN:
         return StepEnter(true, GS_INTRO_SCREEN_LEAVE);
     case GS_INTRO_SCREEN_LEAVE:
         return StepLeave(GS_MAIN_MENU);
     case GS_OUTRO_SCREEN_IN:
-        return StepEnter(world.IsFadeOver(), GS_OUTRO_SCREEN_LEAVE);
+        return StepEnter(flow.IsFadeOver(), GS_OUTRO_SCREEN_LEAVE);
     case GS_OUTRO_SCREEN_LEAVE:
         return StepLeave(GS_OUTRO_MENU);
     case GS_OUTRO_MENU:
-        world.StorePointerVector();
-        world.ShowNavButtons(false, true, false);
-        if (world.ClickedButton() == kPopupButtonClose)
+        flow.StorePointerVector();
+        m_ctx.navigation.ShowNavButtons(false, true, false);
+        if (m_ctx.navigation.ClickedButton() == kPopupButtonClose)
             LeaveOutroMenu();
         return;
     default:
@@ -29,8 +33,8 @@ void CLayeredMenuScreen::Update()
 
 void CLayeredMenuScreen::Render()
 {
-    CScreenLayeredMenu* menu = m_world.m_pMenuCurrent;
-    switch (m_world.m_nState) {
+    CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu();
+    switch (m_ctx.flow.GetState()) {
     case GS_INTRO_SCREEN_IN:
         if (menu)
             IgnoreResult(menu->DrawEnter());
@@ -42,7 +46,7 @@ void CLayeredMenuScreen::Render()
     case GS_OUTRO_MENU:
         if (menu)
             IgnoreResult(menu->DrawIdle(false, false));
-        return m_world.RenderNavButtons();
+        return m_ctx.navigation.RenderNavButtons();
     default:
         if (menu)
             IgnoreResult(menu->DrawLeave());
@@ -52,34 +56,34 @@ void CLayeredMenuScreen::Render()
 
 void CLayeredMenuScreen::StepEnter(bool ready, uint32_t next)
 {
-    CScreenLayeredMenu* menu = m_world.m_pMenuCurrent;
+    CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu();
     if (ready && menu && menu->StepEnter()) {
-        m_world.StorePointerVector();
-        m_world.SetState(next, 0);
+        m_ctx.flow.StorePointerVector();
+        m_ctx.flow.SetState(next, 0);
     }
 }
 
 void CLayeredMenuScreen::StepLeave(uint32_t next)
 {
-    CScreenLayeredMenu* menu = m_world.m_pMenuCurrent;
+    CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu();
     if (menu && menu->StepLeave())
-        m_world.SetState(next, 0);
+        m_ctx.flow.SetState(next, 0);
 }
 
 void CLayeredMenuScreen::LeaveOutroMenu()
 {
-    CVadadiDazidevWorld& world = m_world;
-    CGameData& game = world.m_GameData;
-    world.m_pMenuDialog->PlayClickSound();
+    CScreenSession& session = m_ctx.session;
+    CGameData& game = m_ctx.game;
+    m_ctx.host.GetMenuDialog()->PlayClickSound();
     const uint32_t mode = game.m_nMode;
-    if (!world.m_pNetworkEngine || !game.m_bWebScoringEnabled)
-        return world.LeaveToProfileMenu();
+    if (!session.GetNetworkEngine() || !game.m_bWebScoringEnabled)
+        return session.LeaveToProfileMenu();
     uint32_t page = kPageCreateAccount;
     if (game.m_bAccount && mode < kProfileModeCount) {
         if (game.Progress(mode, game.m_nSlot).m_bSent)
-            return world.LeaveToProfileMenu();
+            return session.LeaveToProfileMenu();
         page = kPageSendScores;
     }
-    world.ShowMenuPage(page);
-    world.SetState(GS_FADE_TO_LOADING, 1);
+    m_ctx.navigation.ShowMenuPage(page);
+    m_ctx.flow.SetState(GS_FADE_TO_LOADING, 1);
 }

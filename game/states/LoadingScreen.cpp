@@ -1,71 +1,80 @@
 #include "game/states/LoadingScreen.h"
 
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/LevelHost.h"
+#include "game/screens/KvoBackground.h"
+#include "game/screens/KvoScreenshot.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/widgets/PopupText.h"
+#include "world/World.h"
 
 void CLoadingScreen::Update()
 {
-    const uint32_t state = m_world.m_nState;
+    const uint32_t state = m_ctx.flow.GetState();
     if (state != GS_FADE_TO_LOADING && state != GS_GAME_FINISHED)
         return;
-    CKvoScreenshot* fader = m_world.m_pScreenshot.get();
-    m_world.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_world.m_GameData.m_fSoundVolume);
+    CKvoScreenshot* fader = m_ctx.layers.GetFader();
+    m_ctx.layers.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_ctx.game.m_fSoundVolume);
 }
 
 void CLoadingScreen::Render()
 {
-    const uint32_t state = m_world.m_nState;
+    CScreenFlow& flow = m_ctx.flow;
+    const uint32_t state = flow.GetState();
     if (state == GS_LOAD_INTRO_SCREEN || state == GS_LOAD_OUTRO_SCREEN)
         return LoadLayeredScreen();
-    m_world.DrawBackdrop();
-    if (m_world.m_pBackground)
-        IgnoreResult(m_world.m_pBackground->DrawLoadingBig());
-    if (!m_world.IsFadeOver())
+    flow.DrawBackdrop();
+    if (CKvoBackground* background = m_ctx.host.GetBackground())
+        IgnoreResult(background->DrawLoadingBig());
+    if (!flow.IsFadeOver())
         return;
     if (state == GS_CHANGE_LANGUAGE)
         return ChangeLanguage();
-    m_world.SetState(state == GS_FADE_TO_LOADING ? GS_LOAD_INTRO_SCREEN : GS_LOAD_OUTRO_SCREEN, 0);
+    flow.SetState(state == GS_FADE_TO_LOADING ? GS_LOAD_INTRO_SCREEN : GS_LOAD_OUTRO_SCREEN, 0);
 }
 
 void CLoadingScreen::LoadLayeredScreen()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const bool intro = world.m_nState == GS_LOAD_INTRO_SCREEN;
-    world.DrawBackdrop();
-    if (intro && world.m_pBackground)
-        world.m_pBackground->ReleaseLogo();
-    if (world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawLoadingBig());
-    IgnoreResult(world.RaiseHostEvent(kHostEventLoadBegin));
-    world.m_pMenuCurrent = intro ? world.LoadIntroScreen() : world.LoadOutroScreen();
-    IgnoreResult(world.RaiseHostEvent(kHostEventLoadEnd));
+    CScreenFlow& flow = m_ctx.flow;
+    const bool intro = flow.GetState() == GS_LOAD_INTRO_SCREEN;
+    flow.DrawBackdrop();
+    CKvoBackground* background = m_ctx.host.GetBackground();
+    if (intro && background)
+        background->ReleaseLogo();
+    if (background)
+        IgnoreResult(background->DrawLoadingBig());
+    IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
+    m_ctx.layers.SwitchToLayeredMenu(intro);
+    IgnoreResult(flow.RaiseHostEvent(kHostEventLoadEnd));
+    CPopupText* ingame = m_ctx.layers.GetIngamePopup();
     if (intro) {
-        world.SetState(GS_INTRO_SCREEN_IN, 1);
-    } else if (!world.m_pPopupIngame || !world.m_pPopupIngame->HoldsText()) {
-        world.StorePointerVector();
-        world.SetState(GS_OUTRO_SCREEN_IN, 0);
+        flow.SetState(GS_INTRO_SCREEN_IN, 1);
+    } else if (!ingame || !ingame->HoldsText()) {
+        flow.StorePointerVector();
+        flow.SetState(GS_OUTRO_SCREEN_IN, 0);
     } else {
-        world.SetState(GS_END_TEXT, 1);
+        flow.SetState(GS_END_TEXT, 1);
     }
-    if (!intro && world.m_pMenuCurrent)
-        IgnoreResult(world.m_pMenuCurrent->DrawEnterReverse());
-    world.Resync();
+    CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu();
+    if (!intro && menu)
+        IgnoreResult(menu->DrawEnterReverse());
+    flow.Resync();
 }
 
 void CLoadingScreen::ChangeLanguage()
 {
-    CVadadiDazidevWorld& world = m_world;
-    CGameData& game = world.m_GameData;
+    CScreenSession& session = m_ctx.session;
+    CGameData& game = m_ctx.game;
     const uint32_t before = game.m_nLanguage;
-    if (Failed(world.LoadLanguage(world.m_nPendingLanguage))) {
-        if (world.m_nPendingLanguage < kLanguageCount)
-            game.m_bLanguageAvailable[world.m_nPendingLanguage] = 0;
-        IgnoreResult(world.LoadLanguage(before));
-        world.m_nPendingLanguage = before;
+    if (Failed(session.LoadLanguage(session.GetPendingLanguage()))) {
+        if (session.GetPendingLanguage() < kLanguageCount)
+            game.m_bLanguageAvailable[session.GetPendingLanguage()] = 0;
+        IgnoreResult(session.LoadLanguage(before));
+        session.SetPendingLanguage(before);
     }
-    game.m_nLanguage = world.m_nPendingLanguage;
-    world.m_nPendingLanguage = before;
-    IgnoreResult(world.SaveOptions());
-    world.SetState(world.m_nPreviousState, 1);
+    game.m_nLanguage = session.GetPendingLanguage();
+    session.SetPendingLanguage(before);
+    IgnoreResult(session.SaveOptions());
+    m_ctx.flow.SetState(m_ctx.flow.GetPreviousState(), 1);
 }

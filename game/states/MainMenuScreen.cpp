@@ -1,6 +1,9 @@
 #include "game/states/MainMenuScreen.h"
 
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/LevelHost.h"
+#include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/screens/ScreenLayeredMenu.h"
 
@@ -13,14 +16,14 @@ constexpr uint32_t kModeTimed = 1;
 
 void CMainMenuScreen::Update()
 {
-    m_world.StorePointerVector();
+    m_ctx.flow.StorePointerVector();
 }
 
 void CMainMenuScreen::Render()
 {
-    CMenuDialog* dialog = m_world.m_pMenuDialog.get();
-    if (m_world.m_pMenuCurrent)
-        IgnoreResult(m_world.m_pMenuCurrent->DrawIdle(true, !dialog || dialog->GetPage() != kPageMain));
+    CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
+    if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
+        IgnoreResult(menu->DrawIdle(true, !dialog || dialog->GetPage() != kPageMain));
     if (!dialog)
         return;
     dialog->HideNavButtons();
@@ -38,31 +41,32 @@ void CMainMenuScreen::Render()
 
 void CMainMenuScreen::RunMenuAction(uint32_t action, uint32_t clicked)
 {
-    CVadadiDazidevWorld& world = m_world;
+    CScreenFlow& flow = m_ctx.flow;
+    CScreenSession& session = m_ctx.session;
     switch (action) {
-    case kActionMoreGames: return world.SetState(GS_LOAD_MORE_GAMES, 1);
+    case kActionMoreGames: return flow.SetState(GS_LOAD_MORE_GAMES, 1);
     case kActionNewStory:
     case kActionNewTimed:
-        if (Failed(world.StartNewGame(action == kActionNewStory ? kModeStory : kModeTimed)))
-            world.TellGameUnreadable(kModeNone);
+        if (Failed(session.StartNewGame(action == kActionNewStory ? kModeStory : kModeTimed)))
+            session.TellGameUnreadable(kModeNone);
         return;
     case kActionContinueStory:
     case kActionContinueTimed: {
         const uint32_t mode = action == kActionContinueStory ? kModeStory : kModeTimed;
-        if (Failed(world.ContinueGame(mode)))
-            world.TellGameUnreadable(mode);
+        if (Failed(session.ContinueGame(mode)))
+            session.TellGameUnreadable(mode);
         return;
     }
-    case kActionEndOfStory: return world.OnGameFinished(1);
-    case kActionCredits: return world.SetState(GS_LOAD_CREDITS, 1);
-    case kActionLegals: return world.SetState(GS_LOAD_LEGALS, 1);
+    case kActionEndOfStory: return session.OnGameFinished(1);
+    case kActionCredits: return flow.SetState(GS_LOAD_CREDITS, 1);
+    case kActionLegals: return flow.SetState(GS_LOAD_LEGALS, 1);
     default: break;
     }
     // The close button leads from every other page back towards the first.
-    CMenuDialog& dialog = *world.m_pMenuDialog;
+    CMenuDialog& dialog = *m_ctx.host.GetMenuDialog();
     if (clicked == kNavClose && dialog.GetPage() != kPageMain)
         return dialog.Back(true);
-    const CGameData& game = world.m_GameData;
+    const CGameData& game = m_ctx.game;
     const char16_t* url = clicked == kNavCollection ? game.m_szMainWebSiteUrl
                           : clicked == kNavFacebook ? game.m_szFacebookUrl
                           : clicked == kNavTwitter  ? game.m_szTwitterUrl
@@ -70,5 +74,5 @@ void CMainMenuScreen::RunMenuAction(uint32_t action, uint32_t clicked)
     if (!url)
         return;
     dialog.PlayClickSound();
-    world.OpenWebLink(url);
+    session.OpenWebLink(url);
 }

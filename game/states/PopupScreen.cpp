@@ -1,7 +1,11 @@
 #include "game/states/PopupScreen.h"
 
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "core/WorldData.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/LevelHost.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 
@@ -14,46 +18,47 @@ bool IsAnswer(uint32_t code)
 
 void CPopupScreen::Render()
 {
-    CVadadiDazidevWorld& world = m_world;
-    if (world.m_nState != GS_SCENE_MODAL) {
-        if (CPopupText* popup = world.m_pPopupIngame.get()) {
+    const CScreenFlow& flow = m_ctx.flow;
+    CScreenNavigation& navigation = m_ctx.navigation;
+    if (flow.GetState() != GS_SCENE_MODAL) {
+        if (CPopupText* popup = m_ctx.layers.GetIngamePopup()) {
             popup->DrawBackdrop(true, true, false);
             IgnoreResult(popup->Render());
         }
-        return world.RenderNavButtons();
+        return navigation.RenderNavButtons();
     }
-    if (world.m_pPopupTuto)
-        world.m_pPopupTuto->DrawBackdrop(true, true, false);
-    if (CGameLevel* level = world.GetCurrentLevel())
+    if (CPopupText* tutorial = m_ctx.layers.GetTutorialPopup())
+        tutorial->DrawBackdrop(true, true, false);
+    if (CGameLevel* level = m_ctx.host.GetCurrentLevel())
         level->RenderModal();
-    if (world.m_nPendingState == GS_NONE)
-        world.RenderNavButtons();
+    if (flow.GetPendingState() == GS_NONE)
+        navigation.RenderNavButtons();
 }
 
 void CPopupScreen::StepPages()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const uint32_t state = world.m_nState;
-    CPopupText* popup = state == GS_SCENE_INTRO_TEXT ? world.m_pPopupWaiting.get()
-                        : state == GS_SCENE_MODAL    ? world.m_pPopupTuto.get()
-                                                     : world.m_pPopupIngame.get();
+    CScreenFlow& flow = m_ctx.flow;
+    const uint32_t state = flow.GetState();
+    CPopupText* popup = state == GS_SCENE_INTRO_TEXT ? m_ctx.layers.GetWaitingPopup()
+                        : state == GS_SCENE_MODAL    ? m_ctx.layers.GetTutorialPopup()
+                                                     : m_ctx.layers.GetIngamePopup();
     if (!popup)
         return;
-    world.ShowNavButtons(popup->HasPreviousPage(), true, true);
-    if (state == GS_SCENE_INTRO_TEXT && !world.IsFadeOver())
+    m_ctx.navigation.ShowNavButtons(popup->HasPreviousPage(), true, true);
+    if (state == GS_SCENE_INTRO_TEXT && !flow.IsFadeOver())
         return;
-    const uint32_t answer = popup->OnButton(world.ClickedButton(), 0.5f * world.m_pData->workingHeight);
+    const uint32_t answer = popup->OnButton(m_ctx.navigation.ClickedButton(), 0.5f * flow.GetData()->workingHeight);
     if (!IsAnswer(answer))
         return;
-    if (world.m_nState == GS_END_TEXT) {
-        world.StorePointerVector();
-        return world.SetState(GS_OUTRO_SCREEN_IN, 1);
+    if (flow.GetState() == GS_END_TEXT) {
+        flow.StorePointerVector();
+        return flow.SetState(GS_OUTRO_SCREEN_IN, 1);
     }
-    if (world.m_nState == GS_SCENE_MODAL && answer == kPopupButtonNext) {
-        ++world.m_GameData.m_nTutorialStep;
-        CGameLevel* level = world.GetCurrentLevel();
+    if (flow.GetState() == GS_SCENE_MODAL && answer == kPopupButtonNext) {
+        ++m_ctx.game.m_nTutorialStep;
+        CGameLevel* level = m_ctx.host.GetCurrentLevel();
         if (level && Succeeded(level->UpdateModal()))
             return;
     }
-    world.SetState(GS_IN_GAME, 1);
+    flow.SetState(GS_IN_GAME, 1);
 }

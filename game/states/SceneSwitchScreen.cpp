@@ -2,20 +2,25 @@
 
 #include "base/StringHelpers.h"
 #include "core/Log.h"
-#include "game/LevelRecord.h"
-#include "game/PopupText.h"
-#include "game/VadadiDazidevWorld.h"
+#include "core/WorldData.h"
+#include "engine3d/ObjectTypes.h"
+#include "game/GameStates.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/LevelHost.h"
+#include "game/levels/LevelRecord.h"
+#include "game/screens/KvoBackground.h"
 #include "game/states/PopupScreen.h"
+#include "game/widgets/PopupText.h"
 
 void CSceneSwitchScreen::Update()
 {
-    if (m_world.m_nState == GS_SCENE_INTRO_TEXT)
+    if (m_ctx.flow.GetState() == GS_SCENE_INTRO_TEXT)
         m_popups.StepPages();
 }
 
 void CSceneSwitchScreen::Render()
 {
-    switch (m_world.m_nState) {
+    switch (m_ctx.flow.GetState()) {
     case GS_SCENE_CHANGE: return PrepareNextScene();
     case GS_SCENE_SWITCH: return SwitchWithoutIntro();
     default: return RenderSceneIntro();
@@ -24,67 +29,71 @@ void CSceneSwitchScreen::Render()
 
 void CSceneSwitchScreen::PrepareNextScene()
 {
-    CVadadiDazidevWorld& world = m_world;
-    world.DrawBackdrop();
-    if (world.IsFadeOver() || world.m_nSceneArgument != kNoIndex) {
-        if (world.m_nNextScene >= world.m_nSceneCount) {
-            LogPrintf(world.m_pData->logPath, 1, u"# CVadadiDazidevWorld::GoToScene failed! invalid scene (%d)\n",
-                      world.m_nNextScene);
-            world.m_nNextScene = kNoIndex;
-            world.m_nSceneArgument = kNoIndex;
-            world.SetState(GS_MAIN_MENU, 1);
+    CScreenFlow& flow = m_ctx.flow;
+    CScreenSceneQueue& queue = m_ctx.queue;
+    CKvoBackground* background = m_ctx.host.GetBackground();
+    flow.DrawBackdrop();
+    if (flow.IsFadeOver() || queue.GetSceneArgument() != kNoIndex) {
+        const uint32_t scene = queue.GetNextScene();
+        if (scene >= m_ctx.host.GetSceneCount()) {
+            LogPrintf(flow.GetData()->logPath, 1, u"# CVadadiDazidevWorld::GoToScene failed! invalid scene (%d)\n",
+                      scene);
+            queue.ClearSceneQueue();
+            flow.SetState(GS_MAIN_MENU, 1);
             return;
         }
-        CGameLevel* current = world.GetCurrentLevel();
-        CGameLevel* next = world.m_pScenes[world.m_nNextScene].get();
-        if (current && (current != next || world.m_nSceneArgument != kNoIndex))
+        CGameLevel* current = m_ctx.host.GetCurrentLevel();
+        CGameLevel* next = m_ctx.host.GetScene(scene);
+        if (current && (current != next || queue.GetSceneArgument() != kNoIndex))
             current->Stop();
-        const CLevelRecord* record = world.QueuedRecord();
-        if (Failed(world.ShowNextScenePopup())) {
-            world.SetState(GS_SCENE_SWITCH, 0);
+        const CLevelRecord* record = queue.QueuedRecord();
+        if (Failed(queue.ShowNextScenePopup())) {
+            flow.SetState(GS_SCENE_SWITCH, 0);
         } else {
-            if (record && record->backgroundName[0] && world.m_pBackground) {
+            if (record && record->backgroundName[0] && background) {
                 char16_t name[kBackgroundNameBytes];
                 WidenString(record->backgroundName, name, kBackgroundNameBytes);
-                IgnoreResult(world.m_pBackground->SetScenePicture(name));
+                IgnoreResult(background->SetScenePicture(name));
             }
-            world.SetState(GS_SCENE_INTRO_FADE, 1);
+            flow.SetState(GS_SCENE_INTRO_FADE, 1);
         }
     }
-    if (world.m_nSceneArgument == kNoIndex && world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawLoadingBig());
+    if (queue.GetSceneArgument() == kNoIndex && background)
+        IgnoreResult(background->DrawLoadingBig());
 }
 
 void CSceneSwitchScreen::RenderSceneIntro()
 {
-    CVadadiDazidevWorld& world = m_world;
-    const uint32_t state = world.m_nState;
-    if (CPopupText* popup = world.m_pPopupWaiting.get()) {
+    CScreenFlow& flow = m_ctx.flow;
+    CKvoBackground* background = m_ctx.host.GetBackground();
+    const uint32_t state = flow.GetState();
+    if (CPopupText* popup = m_ctx.layers.GetWaitingPopup()) {
         popup->DrawBackdrop(true, false, true);
         IgnoreResult(popup->Render());
     }
-    if (state != GS_SCENE_INTRO_TEXT && world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawLoading(true, false, false, false));
-    if (state == GS_SCENE_INTRO_FADE && world.IsFadeOver()) {
-        world.SetState(GS_SCENE_SWITCH_WITH_INTRO, 0);
+    if (state != GS_SCENE_INTRO_TEXT && background)
+        IgnoreResult(background->DrawLoading(true, false, false, false));
+    if (state == GS_SCENE_INTRO_FADE && flow.IsFadeOver()) {
+        flow.SetState(GS_SCENE_SWITCH_WITH_INTRO, 0);
     } else if (state == GS_SCENE_SWITCH_WITH_INTRO) {
-        world.SetState(GS_SCENE_INTRO_TEXT, 0);
-        world.SwitchToNextScene(world.m_nNextScene);
-        world.Resync();
+        flow.SetState(GS_SCENE_INTRO_TEXT, 0);
+        m_ctx.queue.SwitchToNextScene(m_ctx.queue.GetNextScene());
+        flow.Resync();
     } else if (state == GS_SCENE_INTRO_TEXT) {
-        world.RenderNavButtons();
-        if (world.m_nPendingState != GS_NONE)
-            world.Resync();
+        m_ctx.navigation.RenderNavButtons();
+        if (flow.GetPendingState() != GS_NONE)
+            flow.Resync();
     }
 }
 
 void CSceneSwitchScreen::SwitchWithoutIntro()
 {
-    CVadadiDazidevWorld& world = m_world;
-    world.DrawBackdrop();
-    if (world.m_nSceneArgument == kNoIndex && world.m_pBackground)
-        IgnoreResult(world.m_pBackground->DrawLoading(false, true, true, false));
-    world.SetState(GS_IN_GAME, 0);
-    world.SwitchToNextScene(world.m_nNextScene);
-    world.Resync();
+    CScreenFlow& flow = m_ctx.flow;
+    flow.DrawBackdrop();
+    CKvoBackground* background = m_ctx.host.GetBackground();
+    if (m_ctx.queue.GetSceneArgument() == kNoIndex && background)
+        IgnoreResult(background->DrawLoading(false, true, true, false));
+    flow.SetState(GS_IN_GAME, 0);
+    m_ctx.queue.SwitchToNextScene(m_ctx.queue.GetNextScene());
+    flow.Resync();
 }

@@ -8,7 +8,7 @@ class CPopupScreen;
 // level without intro text.
 class CSceneSwitchScreen : public CGameScreen {
 public:
-    CSceneSwitchScreen(CVadadiDazidevWorld& world, CPopupScreen& popups) : CGameScreen(world), m_popups(popups) {}
+    CSceneSwitchScreen(const CScreenContext& context, CPopupScreen& popups) : CGameScreen(context), m_popups(popups) {}
 
     // The intro text pages as the other pop-ups do.
     void Update() override;

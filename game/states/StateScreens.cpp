@@ -10,23 +10,23 @@
 #include "game/states/PopupScreen.h"
 #include "game/states/SceneSwitchScreen.h"
 
-CStateScreens::CStateScreens(CVadadiDazidevWorld& world)
+CStateScreens::CStateScreens(const CScreenContext& context)
 {
-    Add<CLogoScreen>({GS_LOGO_1, GS_LOGO_2, GS_LOGO_3, GS_LOGO_4}, world);
+    Add<CLogoScreen>({GS_LOGO_1, GS_LOGO_2, GS_LOGO_3, GS_LOGO_4}, context);
     Add<CLoadingScreen>({GS_FADE_TO_LOADING, GS_LOAD_INTRO_SCREEN, GS_CHANGE_LANGUAGE, GS_GAME_FINISHED,
                          GS_LOAD_OUTRO_SCREEN},
-                        world);
+                        context);
     Add<CLayeredMenuScreen>({GS_INTRO_SCREEN_IN, GS_INTRO_SCREEN_LEAVE, GS_OUTRO_SCREEN_IN, GS_OUTRO_SCREEN_LEAVE,
                              GS_OUTRO_MENU},
-                            world);
-    Add<CMainMenuScreen>({GS_MAIN_MENU}, world);
+                            context);
+    Add<CMainMenuScreen>({GS_MAIN_MENU}, context);
     Add<CExtraPagesScreen>(
-        {GS_LOAD_MORE_GAMES, GS_MORE_GAMES, GS_LOAD_CREDITS, GS_CREDITS, GS_LOAD_LEGALS, GS_LEGALS}, world);
-    CPopupScreen& popups = Add<CPopupScreen>({GS_END_TEXT, GS_INGAME_POPUP, GS_SCENE_MODAL}, world);
+        {GS_LOAD_MORE_GAMES, GS_MORE_GAMES, GS_LOAD_CREDITS, GS_CREDITS, GS_LOAD_LEGALS, GS_LEGALS}, context);
+    CPopupScreen& popups = Add<CPopupScreen>({GS_END_TEXT, GS_INGAME_POPUP, GS_SCENE_MODAL}, context);
     Add<CSceneSwitchScreen>({GS_SCENE_CHANGE, GS_SCENE_INTRO_FADE, GS_SCENE_SWITCH_WITH_INTRO, GS_SCENE_INTRO_TEXT,
                              GS_SCENE_SWITCH},
-                            world, popups);
-    Add<CInGameScreen>({GS_IN_GAME, GS_LEVEL_MESSAGE, GS_ABUSE_PENALTY, GS_INGAME_MENU}, world);
+                            context, popups);
+    Add<CInGameScreen>({GS_IN_GAME, GS_LEVEL_MESSAGE, GS_ABUSE_PENALTY, GS_INGAME_MENU}, context);
 }
 
 CStateScreens::~CStateScreens() = default;

@@ -11,7 +11,7 @@ class CStateScreens {
 public:
     static constexpr uint32_t kStateCount = 35;
 
-    explicit CStateScreens(CVadadiDazidevWorld& world);
+    explicit CStateScreens(const CScreenContext& context);
     ~CStateScreens();
 
     // The screen of the state; null for a state that none owns (0, 7 and past the states).

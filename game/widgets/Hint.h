@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
-#include "game/ProfileSection.h"
 #include "game/WorldComponent.h"
+#include "game/saves/ProfileSection.h"
 
 class C3DContainerText;
 class C3DEngine;

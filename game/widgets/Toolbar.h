@@ -3,8 +3,8 @@
 
 #include "core/LinkedList.h"
 #include "core/Vector3.h"
-#include "game/ProfileSection.h"
 #include "game/WorldComponent.h"
+#include "game/saves/ProfileSection.h"
 
 class C3DContainer;
 class C3DContainerText;

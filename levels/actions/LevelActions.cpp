@@ -5,9 +5,9 @@
 #include "core/Log.h"
 #include "core/WorldData.h"
 #include "game/GameData.h"
-#include "game/GameLevel.h"
-#include "game/GameTooltip.h"
-#include "game/LevelHost.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/LevelHost.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/LevelAction.h"
-#include "game/LevelRecord.h"
 #include "engine3d/SceneObject3D.h"
+#include "game/levels/LevelAction.h"
+#include "game/levels/LevelRecord.h"
 
 // The ten kinds of level action. Scene-part kinds hold object references or scene pairs (two
 // bytes each); the two tooltip visibility kinds hold one-byte tooltip indexes.

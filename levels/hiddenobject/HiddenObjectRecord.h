@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/LevelRecord.h"
+#include "game/levels/LevelRecord.h"
 #include "levels/actions/LevelActions.h"
 
 class CStream;

@@ -2,7 +2,7 @@
 
 #include "core/Stream.h"
 #include "core/WorldData.h"
-#include "game/LevelHost.h"
+#include "game/levels/LevelHost.h"
 #include "game/widgets/Toolbar.h"
 
 CLevelVadadiDazidev::CLevelVadadiDazidev(CWorldData* data, C3DEngine* engine, uint32_t id) : CLevelWithRecords(data, engine, id)

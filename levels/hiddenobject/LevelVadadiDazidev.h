@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/Vector3.h"
-#include "game/HiddenObjectScene.h"
+#include "game/levels/HiddenObjectScene.h"
 #include "levels/Level.h"
 #include "levels/LevelWithRecords.h"
 #include "levels/hiddenobject/HiddenObjectRecord.h"

@@ -1,7 +1,7 @@
 #include "core/WorldData.h"
 #include "game/GameData.h"
-#include "game/GameTooltip.h"
-#include "game/LevelHost.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/LevelHost.h"
 #include "game/widgets/Toolbar.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 

@@ -10,12 +10,12 @@
 #include "core/WorldData.h"
 #include "engine3d/Font.h"
 #include "game/GameData.h"
-#include "game/GameText.h"
-#include "game/LevelHost.h"
-#include "game/PopupText.h"
+#include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/screens/KvoBackground.h"
+#include "game/texts/GameText.h"
+#include "game/widgets/PopupText.h"
 #include "levels/hiddenobject/ToolbarPick.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "game/GameTooltip.h"
-#include "game/LevelHost.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/LevelHost.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "engine3d/Object.h"
 #include "game/GameData.h"
 #include "game/GameStates.h"
-#include "game/LevelHost.h"
-#include "game/PopupText.h"
+#include "game/levels/LevelHost.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "levels/LevelSounds.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine3d/SceneObject3D.h"
-#include "game/LevelRecord.h"
+#include "game/levels/LevelRecord.h"
 
 constexpr uint32_t kNameBytes = 260;
 constexpr uint32_t kNoScene = 0xFFFFFFFFu;

@@ -2,8 +2,8 @@
 
 #include "core/WorldData.h"
 #include "game/GameData.h"
-#include "game/GameText.h"
-#include "game/PopupText.h"
+#include "game/texts/GameText.h"
+#include "game/widgets/PopupText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/GameLabels.h"
+#include "game/levels/GameLabels.h"
 
 // The level labels object: pictures, one per label, that a pop-up text shows beside its text.
 class CLevelLabels : public CGameLabels {

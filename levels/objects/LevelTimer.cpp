@@ -7,9 +7,9 @@
 #include "core/Math3D.h"
 #include "core/Stream.h"
 #include "engine3d/Font.h"
-#include "game/CharsetRemap.h"
 #include "game/GameData.h"
 #include "game/StreamValues.h"
+#include "game/texts/CharsetRemap.h"
 #include "levels/SceneFiles.h"
 #include "levels/objects/ObjectStreams.h"
 

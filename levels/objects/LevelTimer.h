@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
-#include "game/GameTimer.h"
+#include "game/levels/GameTimer.h"
 
 // The level timer: the remaining time of the timed mode, shown as "mm:ss" at its place, fading
 // in and out. Counts while shown or appearing.

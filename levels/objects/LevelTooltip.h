@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/GameTooltip.h"
-#include "game/LevelAction.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/LevelAction.h"
 
 // A step of a tooltip: the tooltip part that stands for it, the level and part that complete
 // it, and the pop-up page it leaves (-1 none). 16 bytes in a description.

@@ -35,7 +35,7 @@ SavedGame::SavedGame(const std::string& dataFolder, const std::string& appData)
     const std::u16string pak = Utf8ToUtf16(dataFolder + "VadadiDazidev_full_Win32.pak");
     const bool prepared =
         Succeeded(m_world.SetParameters(nullptr, &m_settings, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr)) &&
-        Succeeded(m_world.GetDataFolder());
+        Succeeded(m_world.GetSaves().GetDataFolder());
     WStrCopy(m_world.GetData()->dataFolder, kMaxPathUnits, Utf8ToUtf16(dataFolder).c_str());
     FillWorldFactories(&m_world);
     ChooseTestModule(m_world.GetData(), kModule3D, [](CWorldData* d) -> CBaseObject* { return new CMemoryEngine(d); });

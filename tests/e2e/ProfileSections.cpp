@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/GameLevel.h"
+#include "game/levels/GameLevel.h"
 #include "tools/MiniGameFileWriter.h"
 #include "tools/vddata/GameSource.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "game/GameLevel.h"
+#include "game/levels/GameLevel.h"
 #include "tests/e2e/ContactSheet.h"
 #include "tests/e2e/GameRunFixture.h"
 #include "tests/e2e/GameScript.h"

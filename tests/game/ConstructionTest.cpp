@@ -1,4 +1,4 @@
-#include "game/Construction.h"
+#include "game/levels/Construction.h"
 
 #include <cstring>
 

@@ -37,7 +37,7 @@ protected:
             WStrCopy(Data().m_szProfileNames[slot], kProfileNameUnits, kNames[slot]);
         Data().m_nLanguage = 3;
         CStringStream out;
-        ASSERT_TRUE(m_world.WriteOptions(out));
+        ASSERT_TRUE(m_world.GetSaves().WriteOptions(out));
         m_known = out.m_bytes;
         m_profile = m_dir.Write(kSaveFolder + "VadadiDazidev.v1.profile_normal_full_1.sav", "a profile's bytes");
     }

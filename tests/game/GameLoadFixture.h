@@ -12,13 +12,13 @@
 #include "core/Log.h"
 #include "core/ParamsReader.h"
 #include "engine3d/Container.h"
-#include "game/KvoMusicManager.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/sounds/KvoMusicManager.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
@@ -134,7 +134,7 @@ protected:
     {
         static const std::u16string pak = Wide(SampleDataFolder() + "VadadiDazidev_full_Win32.pak");
         ASSERT_EQ(world.SetParameters(nullptr, &game, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr), RES_OK);
-        ASSERT_EQ(world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(world.GetSaves().GetDataFolder(), RES_OK);
         WStrCopy(world.GetData()->dataFolder, kMaxPathUnits, Wide(SampleDataFolder()).c_str());
         world.GetGameData()->m_bForceCharsetFont = 1;
         FillWorldFactories(&world);

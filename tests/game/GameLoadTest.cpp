@@ -1,13 +1,13 @@
 #include <vector>
 
-#include "game/GameTooltip.h"
-#include "game/PopupText.h"
+#include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
-#include "game/widgets/Hint.h"
 #include "game/screens/Stars.h"
-#include "tests/support/platform/TestSwitches.h"
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
+#include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "tests/game/GameLoadFixture.h"
+#include "tests/support/platform/TestSwitches.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST_F(GameLoadTest, EachFailingStepLogsExactlyItsLine)
         CLoadWorld world;
         ASSERT_EQ(world.SetParameters(nullptr, &m_game, nullptr, Data()->pak.path, 0, FindPackerEntry, nullptr),
                   RES_OK);
-        ASSERT_EQ(world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(world.GetSaves().GetDataFolder(), RES_OK);
         WStrCopy(world.GetData()->dataFolder, kMaxPathUnits, Data()->dataFolder);
         world.GetGameData()->m_bForceCharsetFont = 1;
         FillWorldFactories(&world);

@@ -14,15 +14,15 @@
 #include "core/ParamsReader.h"
 #include "core/Stream.h"
 #include "engine3d/Font.h"
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
-#include "game/KvoMusicManager.h"
-#include "game/PopupText.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/screens/Stars.h"
+#include "game/sounds/KvoMusicManager.h"
 #include "game/widgets/Hint.h"
+#include "game/widgets/PopupText.h"
 #include "game/widgets/Toolbar.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
@@ -58,14 +58,11 @@ public:
     using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_pTooltips;
     using CVadadiDazidevWorld::m_fSpeedFactor;
-    using CVadadiDazidevWorld::m_fZoom;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nMisses;
     using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_nTooltipCount;
-    using CVadadiDazidevWorld::m_vCamera;
-    using CVadadiDazidevWorld::m_vCameraTarget;
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pMainFont;
     using CVadadiDazidevWorld::m_Scroll;
@@ -76,8 +73,8 @@ public:
     using CVadadiDazidevWorld::m_nLevelBusy, CVadadiDazidevWorld::m_nTooltipBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
-    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_bZoomToggle, CVadadiDazidevWorld::m_fPenaltyTime,
-        CVadadiDazidevWorld::m_fWheelStep, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
+    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_fPenaltyTime,
+        CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
 };
 
 // The game table of the texts, a charset remap that keeps every unit, and the sample's page and
@@ -227,7 +224,7 @@ protected:
         s_log.clear();
         SetLogDebugHook([](const char16_t* text) { s_log += text; });
         ASSERT_EQ(m_world.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
-        ASSERT_EQ(m_world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
     }
     void TearDown() override { SetLogDebugHook(nullptr); }
 

@@ -33,7 +33,7 @@ protected:
         EXPECT_EQ(m_fresh->SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
         EXPECT_EQ(m_fresh->LoadOptions(language), expected);
         CStringStream out;
-        EXPECT_TRUE(m_fresh->WriteOptions(out));
+        EXPECT_TRUE(m_fresh->GetSaves().WriteOptions(out));
         return out.m_bytes;
     }
 
@@ -64,7 +64,7 @@ TEST_F(OptionsFileTest, AKnownRecordIsWrittenAsTheHandWorkedBytesAndReadBack)
         EXPECT_EQ(SaveFileReplacing(Utf8ToUtf16(SaveFile("options.sav")).c_str(),
                                     [&](CStream& stream) {
                                         CStringStream failing(&stream, allowed);
-                                        return m_world.WriteOptions(failing);
+                                        return m_world.GetSaves().WriteOptions(failing);
                                     }),
                   RES_FAIL);
         EXPECT_EQ(TempDir::Read(SaveFile("options.sav")), KnownOptions()) << allowed;
@@ -123,7 +123,7 @@ TEST_F(OptionsFileTest, PrefetchSwitchesComeOnlyFromAWholeVersion2File)
         CGameData& g = Data();
         g.m_bDebugKeys = 0, g.m_bWebScoringEnabled = 1, g.m_bWebLinks = 0;
         g.m_bForceCharsetFont = 1;  // as start-up sets it
-        EXPECT_EQ(m_world.LoadPrefetchParams(), bytes.empty() ? RES_FAIL : RES_OK);
+        EXPECT_EQ(m_world.GetSaves().LoadPrefetchParams(), bytes.empty() ? RES_FAIL : RES_OK);
         std::string got = {char('0' + g.m_bDebugKeys), char('0' + g.m_bWebScoringEnabled), char('0' + g.m_bWebLinks),
                            char('0' + g.m_bForceCharsetFont)};
         EXPECT_EQ(got, wanted) << bytes.size();
@@ -136,26 +136,26 @@ TEST_F(OptionsFileTest, TheSavePathIsMadeMovesTheOldNamingAndNeedsAUsableFolder)
     char16_t path[kMaxPathUnits];
     {
         ScopedEnv nested("APPDATA", m_dir.File("a/b").c_str());
-        ASSERT_EQ(m_world.SavePath(u"x.sav", true, path, kMaxPathUnits), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().SavePath(u"x.sav", true, path, kMaxPathUnits), RES_OK);
         EXPECT_EQ(Utf16ToUtf8(path), m_dir.File("a/b/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.x.sav"));
         EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("a/b/Kvo Adventure/VadadiDazidev")));
     }
     m_dir.Write(kSaveFolder + "VadadiDazidev.options.sav", "old");
-    ASSERT_EQ(m_world.SavePath(u"options.sav", true, path, kMaxPathUnits), RES_OK);
+    ASSERT_EQ(m_world.GetSaves().SavePath(u"options.sav", true, path, kMaxPathUnits), RES_OK);
     EXPECT_FALSE(std::filesystem::exists(SaveFile("options.sav")));
-    ASSERT_EQ(m_world.SavePath(u"options.sav", false, path, kMaxPathUnits), RES_OK);
+    ASSERT_EQ(m_world.GetSaves().SavePath(u"options.sav", false, path, kMaxPathUnits), RES_OK);
     EXPECT_EQ(TempDir::Read(SaveFile("options.sav")), "old");
     m_dir.Write(kSaveFolder + "VadadiDazidev.options.sav", "older");
-    ASSERT_EQ(m_world.SavePath(u"options.sav", false, path, kMaxPathUnits), RES_OK);
+    ASSERT_EQ(m_world.GetSaves().SavePath(u"options.sav", false, path, kMaxPathUnits), RES_OK);
     EXPECT_EQ(TempDir::Read(SaveFile("options.sav")), "old");  // never moved over an existing file
     {
         ScopedEnv noAppData("APPDATA", nullptr);
         ScopedEnv dataHome("XDG_DATA_HOME", m_dir.File("xdg").c_str());
-        ASSERT_EQ(m_world.SavePath(u"x.sav", true, path, kMaxPathUnits), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().SavePath(u"x.sav", true, path, kMaxPathUnits), RES_OK);
         EXPECT_EQ(Utf16ToUtf8(path), m_dir.File("xdg/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.x.sav"));
     }
     for (size_t length : {300, 200}) {  // longer than the variable may be; a save path that does not fit
         ScopedEnv tooLong("APPDATA", (m_dir.Path() + "/" + std::string(length, 'd')).c_str());
-        EXPECT_EQ(m_world.SavePath(u"x.sav", true, path, kMaxPathUnits), RES_FAIL) << length;
+        EXPECT_EQ(m_world.GetSaves().SavePath(u"x.sav", true, path, kMaxPathUnits), RES_FAIL) << length;
     }
 }

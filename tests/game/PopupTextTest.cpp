@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "backends/audio/AudioModule.h"
-#include "game/GameLabels.h"
-#include "game/PopupScreens.h"
+#include "game/levels/GameLabels.h"
+#include "game/widgets/PopupScreens.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/WavFixture.h"
 #include "tests/support/platform/MixerManualSink.h"

@@ -3,7 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/WideString.h"
-#include "game/SoundNames.h"
+#include "game/sounds/SoundNames.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/LevelTestKit.h"
 #include "tools/PakWriter.h"

@@ -98,7 +98,7 @@ TEST_F(SaveFolderFaultsTest, AFolderThatCannotBeMadeIsToldAtTheMainMenu)
         ScopedEnv here("APPDATA", appData.c_str());
         s_log.clear();
         EXPECT_EQ(world.LoadOptions(kLanguageNone), RES_FAIL);
-        EXPECT_EQ(world.GetSaveFolder().GetTrouble(), CSaveFolder::Trouble::CannotMake);
+        EXPECT_EQ(world.GetSaves().GetSaveFolder().GetTrouble(), CSaveFolder::Trouble::CannotMake);
         EXPECT_NE(s_log.find(u"cannot be made"), std::u16string::npos) << std::string(s_log.begin(), s_log.end());
         EXPECT_EQ(world.SaveOptions(), RES_FAIL);
         EXPECT_EQ(s_log.find(u"cannot be made"), s_log.rfind(u"cannot be made")) << "logged once";

@@ -8,9 +8,9 @@
 #include "base/WideString.h"
 #include "core/Log.h"
 #include "game/GameComponents.h"
-#include "game/GameTimer.h"
-#include "game/GameTooltip.h"
 #include "game/VadadiDazidevWorld.h"
+#include "game/levels/GameTimer.h"
+#include "game/levels/GameTooltip.h"
 #include "game/screens/Stars.h"
 #include "game/widgets/Hint.h"
 #include "tests/support/MemoryRenderer.h"
@@ -28,7 +28,6 @@ public:
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pStars;
-    using CVadadiDazidevWorld::m_fZoom;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPendingState;
@@ -63,7 +62,7 @@ protected:
         ASSERT_EQ(m_world.SetParameters(nullptr, m_params.get(), nullptr, m_dir.WideFile("game.pak").c_str(), 0,
                                         FindPackerEntry, nullptr),
                   RES_OK);
-        ASSERT_EQ(m_world.GetDataFolder(), RES_OK);
+        ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
         RegisterGameComponents(m_world.GetComponentFactory());
         SetDefaultWorld(Data(), &m_math, 1024, 768);
         WStrCopy(Data()->dataFolder, kMaxPathUnits, m_dir.WideFile("").c_str());

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "engine3d/Font.h"
-#include "game/CreditTexts.h"
 #include "game/GameStates.h"
 #include "game/states/StateScreens.h"
+#include "game/texts/CreditTexts.h"
 #include "tests/game/GameLoadFixture.h"
 
 namespace {
@@ -92,7 +92,7 @@ protected:
 TEST(StateScreens, EveryStateButTheIdleOnesHasAScreen)
 {
     CVadadiDazidevWorld world;
-    CStateScreens screens(world);
+    CStateScreens screens(world.GetScreenContext());
     for (uint32_t state = 0; state <= CStateScreens::kStateCount; ++state) {
         const bool idle = state == GS_NONE || state == 7 || state == CStateScreens::kStateCount;
         EXPECT_EQ(screens.ScreenOf(state) == nullptr, idle) << state;

@@ -1,5 +1,5 @@
-#include "game/SystemLanguage.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/texts/SystemLanguage.h"
 #include "platform/win32/Win32System.h"
 #include "tests/game/StringsFixture.h"
 

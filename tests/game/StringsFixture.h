@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine3d/FontCharset.h"
-#include "game/CharsetRemap.h"
-#include "game/PopupText.h"
+#include "game/texts/CharsetRemap.h"
+#include "game/widgets/PopupText.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/MemoryRenderer.h"

@@ -6,10 +6,10 @@
 
 #include "core/BuiltinSettings.h"
 #include "core/ParamsReader.h"
-#include "game/SystemLanguage.h"
+#include "game/VadadiDazidevWorld.h"
+#include "game/texts/SystemLanguage.h"
 #include "platform/win32/Win32System.h"
 #include "platform/win32/Win32Window.h"
-#include "game/VadadiDazidevWorld.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldTestModules.h"
 

@@ -94,8 +94,8 @@ TEST_F(WorldInputEventsTest, ClicksDragsAndWheelTurnsReachTheReactions)
     Pump({Button(SDL_MOUSEBUTTONDOWN, 100, 50), Button(SDL_MOUSEBUTTONUP, 100, 50), Button(SDL_MOUSEBUTTONDOWN, 300, 200),
           move, Button(SDL_MOUSEBUTTONUP, -40, 200), wheel});
     EXPECT_EQ(m_log, "click 160,80 ") << "a drag is no click";
-    EXPECT_EQ(m_world.m_vCamera.x, -480.0f) << "dragged to the window's left edge, not to x 65496";
-    EXPECT_EQ(m_world.m_fWheelStep, -0.05f);
+    EXPECT_EQ(m_world.GetCamera().GetPosition().x, -480.0f) << "dragged to the window's left edge, not to x 65496";
+    EXPECT_EQ(m_world.GetCamera().GetWheelStep(), -0.05f);
 }
 
 TEST_F(WorldInputEventsTest, AltEnterSwitchesOncePerPress)

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/GameTooltip.h"
+#include "game/levels/GameTooltip.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/LevelTestKit.h"
 

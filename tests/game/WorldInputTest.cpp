@@ -82,10 +82,10 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
     Data().m_fMaxZoomRefRatio = 2.0f;
     m_world.m_bIgnoreMouse = 1;
     EXPECT_EQ(Send(WM_MOUSEWHEEL, 0, 0, MAKEWPARAM(0, WORD(-120))), RES_OK);
-    EXPECT_EQ(m_world.m_fWheelStep, 0.0f) << "dropped until the next frame";
+    EXPECT_EQ(m_world.GetCamera().GetWheelStep(), 0.0f) << "dropped until the next frame";
     EXPECT_EQ(m_world.Update(), RES_OK);
     EXPECT_EQ(Send(WM_MOUSEWHEEL, 0, 0, MAKEWPARAM(0, WORD(-120))), RES_OK);
-    EXPECT_EQ(m_world.m_fWheelStep, -0.05f);
+    EXPECT_EQ(m_world.GetCamera().GetWheelStep(), -0.05f);
 }
 
 TEST_P(GameWorldInputTest, AClickGoesToTheFirstTakerInOrder)

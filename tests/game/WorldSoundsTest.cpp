@@ -1,5 +1,5 @@
-#include "game/KvoMusicManager.h"
 #include "game/screens/Stars.h"
+#include "game/sounds/KvoMusicManager.h"
 #include "game/widgets/Hint.h"
 #include "tests/game/GameLoadFixture.h"
 #include "tests/game/GameWorldFixture.h"

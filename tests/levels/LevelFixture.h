@@ -57,7 +57,7 @@ protected:
         Open();
         ASSERT_EQ(m_world.MakeStars(), RES_OK);
         m_math.Identity(&Game().m_matView[0]);
-        m_world.m_fZoom = 1.0f;
+        m_world.GetCamera().SetZoom(1.0f);
         Game().m_fObjectsFadeOutSpeed = 0.0625f;
         Game().m_fStarsFadeInSpeed = 0.0625f;
         Game().m_nAddSecondsPerStar = 15;

@@ -1,4 +1,4 @@
-#include "game/ProfileProgress.h"
+#include "game/saves/ProfileProgress.h"
 #include "tests/levels/LevelFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/LevelFactory.h"
+#include "game/levels/LevelFactory.h"
 #include "levels/Level.h"
 #include "levels/LevelWithRecords.h"
 

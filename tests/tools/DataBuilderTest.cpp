@@ -8,17 +8,17 @@
 #include <set>
 
 #include "base/WideString.h"
-#include "game/Construction.h"
+#include "game/levels/Construction.h"
 #include "game/menus/MenuDialog.h"
+#include "levels/hiddenobject/LevelVadadiDazidev.h"
+#include "levels/jigsaw/LevelJigsaw.h"
+#include "levels/shoot/LevelShoot.h"
+#include "levels/sliding/LevelSliding.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LevelTestKit.h"
 #include "tests/support/ToolRun.h"
 #include "tools/PakIndex.h"
-#include "levels/hiddenobject/LevelVadadiDazidev.h"
-#include "levels/jigsaw/LevelJigsaw.h"
-#include "levels/shoot/LevelShoot.h"
-#include "levels/sliding/LevelSliding.h"
 #include "tools/RawFileWriter.h"
 #include "tools/vddata/LevelTypeSources.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 
-#include "core/PlatformTable.h"
 #include "base/WideString.h"
-#include "game/SaveFolder.h"
+#include "core/PlatformTable.h"
+#include "game/saves/SaveFolder.h"
 #include "tools/vddata/GameSource.h"
 #include "tools/vddata/LevelTypeSources.h"
 #include "tools/vddata/StringSources.h"

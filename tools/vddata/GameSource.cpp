@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "core/ParamsReader.h"
-#include "game/GameLevel.h"
+#include "game/levels/GameLevel.h"
 #include "game/menus/MenuDialog.h"
 #include "game/widgets/Hint.h"
 #include "tools/vddata/LevelTypeSources.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "game/GameLevel.h"
+#include "game/levels/GameLevel.h"
 #include "tools/MiniGameFileWriter.h"
 #include "tools/ObjectFileWriter.h"
 

@@ -1,9 +1,9 @@
 #include "tools/vddata/SourceNames.h"
 
 #include "engine3d/SceneObject3D.h"
-#include "game/GameLevel.h"
-#include "game/GameTooltip.h"
-#include "game/ScenePartKinds.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/GameTooltip.h"
+#include "game/levels/ScenePartKinds.h"
 #include "levels/hiddenobject/HiddenObjectRecord.h"
 #include "levels/jigsaw/LevelJigsaw.h"
 #include "levels/sliding/LevelSliding.h"

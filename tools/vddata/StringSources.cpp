@@ -12,7 +12,7 @@
 #include "core/WorldData.h"
 #include "engine3d/FontCharset.h"
 #include "engine3d/SceneObject.h"
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
 #include "tools/RawFileWriter.h"
 #include "tools/vddata/NullEngine.h"
 

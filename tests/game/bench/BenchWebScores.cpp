@@ -39,7 +39,7 @@ int main()
     CParamsText game(kGameSettingsText, kGameSettingsLength);
     CBenchWorld world;
     if (Failed(world.SetParameters(nullptr, &game, nullptr, nullptr, 0, nullptr, nullptr)) ||
-        Failed(world.GetDataFolder())) {
+        Failed(world.GetSaves().GetDataFolder())) {
         fprintf(stderr, "cannot set up the world\n");
         return 1;
     }

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine3d/Container.h"
-#include "game/PopupText.h"
 #include "game/menus/MoreGamesNavigation.h"
+#include "game/widgets/PopupText.h"
 #include "platform/win32/Win32System.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/ImageFixtures.h"

@@ -8,7 +8,7 @@
 #include "engine3d/Container.h"
 #include "engine3d/Frame.h"
 #include "engine3d/Object.h"
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/game/GameLoadFixture.h"
 #include "tests/support/MemoryTexture.h"

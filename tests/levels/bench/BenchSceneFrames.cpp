@@ -139,7 +139,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         CBenchWorld world;
         if (Failed(world.SetParameters(&engineSettings, &gameSettings, nullptr, pak.c_str(), 0, FindPackerEntry,
                                        nullptr)) ||
-            Failed(world.GetDataFolder()))
+            Failed(world.GetSaves().GetDataFolder()))
             return 0.0;
         CWorldData* data = world.GetData();
         if (Failed(RegisterModuleDX81(&world)) || Failed(RegisterModuleOpenGL(&world)) ||

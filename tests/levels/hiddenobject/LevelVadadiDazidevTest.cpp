@@ -243,7 +243,7 @@ TEST_P(LevelVadadiDazidevTest, AHintPointsAtTheKthCandidate)
         EXPECT_EQ(Build(tall).AdvanceSceneState(true), RES_OK);
         Toolbar().Layout();
         m_level->UseHint();
-        targets.push_back(m_world.m_vCameraTarget.y);
+        targets.push_back(m_world.GetCamera().GetTarget().y);
         EXPECT_EQ(m_level->Release(), RES_OK);
     }
     EXPECT_LT(targets[0], targets[1]) << "below the middle to the lower edge, above it to the upper one";

@@ -137,7 +137,7 @@ TEST_F(LevelJigsawTest, TheTutorialHighlightsAButtonOnTheButton)
 {
     auto* level = Level();
     ASSERT_NE(level, nullptr);
-    m_world.m_fZoom = 0.5f;
+    m_world.GetCamera().SetZoom(0.5f);
     Matrix4& view = Data().m_matView[0];
     view.m[0] = view.m[5] = 0.5f, view.m[12] = 60.0f;
     Data().m_nTutorialStep = 20;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/CharsetRemap.h"
+#include "game/texts/CharsetRemap.h"
 #include "tests/levels/minigames/MiniGameFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "base/WideString.h"
 #include "core/WorldData.h"
-#include "game/CharsetRemap.h"
 #include "game/GameData.h"
+#include "game/texts/CharsetRemap.h"
 
 namespace {
 
