@@ -19,7 +19,7 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
-#include "game/saves/ProfileSection.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
@@ -69,7 +69,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSceneQueue,
                             public CScreenTexts,
                             public CCameraView,
-                            public CSaveFilesHost {
+                            public CSaveFilesHost,
+                            public CProfileGame {
 
 public:
     CVadadiDazidevWorld();
@@ -107,25 +108,14 @@ public:
     // configuration file.
     Result ReadConfiguration();
 
-    // ---- Profiles ----
-    // One profile file: the record, and with withGame (and the record in use, or force) the game
-    // state of the world and the registered sections.
-    Result LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force);
-    Result WriteProfile(CStream& stream, const CProfileProgress& record);
-    Result LoadProfileSlot(uint32_t mode, uint32_t slot, bool withGame);
-    Result SaveProfileSlot(uint32_t mode, uint32_t slot);
-    Result SaveProfile(uint32_t slot, uint32_t mode) override;
-    // Leaves an empty profile file, clears the record and, with clearName, the slot's name.
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override;
-    // Gives every record its per-level times, then reads both files of every slot without the
-    // game state. RES_OUT_OF_MEMORY when the times cannot be had.
-    Result LoadProfiles();
-    // One frame of play time for the record and the current level's entry.
-    void AddPlayTime(uint32_t mode, uint32_t slot) override;
-    // Unless no mode is chosen: the current record is finished, dated and its best time updated.
-    void MarkGameFinished();
-    // Registers (or with null removes) the section that a profile file carries at slot.
-    void SetProfileSection(ProfileSectionSlot slot, CProfileSection* section);
+    // ---- Profiles (game/saves/ProfileFiles.h) ----
+    CProfileFiles& GetProfiles() { return m_Profiles; }
+    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_Profiles.SaveProfileSlot(mode, slot); }
+    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override
+    {
+        return m_Profiles.ResetProfileSlot(mode, slot, clearName);
+    }
+    void AddPlayTime(uint32_t mode, uint32_t slot) override { m_Profiles.AddPlayTime(mode, slot); }
     // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
     // and the record of mode and slot, whose date-set flag stays as it was. The record is left
     // alone when the blank profile cannot be read.
@@ -457,8 +447,8 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupWaiting;
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
-    CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
     CSaveFiles m_Saves{*this, m_GameData};
+    CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
     CLevelFactory m_LevelFactory;
     // ---- Credits and legal texts ----
     CScrollingText m_Scroll;
@@ -518,16 +508,11 @@ private:
     // The built-in game settings (an empty reader without them).
     const CParamsReader& GameParams() const;
 
-    Result ReadProfileHeader(CStream& stream);
-    bool ReadProfileRecord(CStream& stream, CProfileProgress& record);
-    Result ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3]);
+    void ClearPopups() override;
+    Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
+    bool WriteGameState(CStream& stream) override;
     // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
     void RestorePopup(const uint32_t popups[2]);
-    bool IsLevelOrNone(uint32_t level) const;
-    bool IsRecordOrNone(uint32_t level, uint32_t record) const;
-    bool WriteProfileRecord(CStream& stream, const CProfileProgress& record);
-    bool WriteProfileGame(CStream& stream);
-    Result ProfilePath(uint32_t mode, uint32_t slot, bool noMove, char16_t* out);
     void ReadGameSettings();
     void ReadWebKeys(const CParamsReader& external);
     void ReadPlayKeys(const CParamsReader& game);

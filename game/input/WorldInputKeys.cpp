@@ -139,7 +139,7 @@ void CVadadiDazidevWorld::ReloadSavedGame(bool save)
         return;
     if (save)
         IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
-    IgnoreResult(LoadProfileSlot(mode, m_GameData.m_nSlot, true));
+    IgnoreResult(m_Profiles.LoadProfileSlot(mode, m_GameData.m_nSlot, true));
     GoToScene(m_nCurrentScene);
     SetState(GS_NONE, 0);
 }
