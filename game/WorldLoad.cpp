@@ -361,7 +361,7 @@ Result CVadadiDazidevWorld::MakeInputWidgets()
         LogPrintf(m_pData->logPath, 1, kLoadFailed, u"m_pTouchScreen");
         return RES_FAIL;
     }
-    return MakeComponent(m_ComponentFactory, kComponentInertia, m_pData, m_p3DEngine.get(), m_Scroll.m_pInertia, u"CInertiaPosition credits");
+    return MakeComponent(m_ComponentFactory, kComponentInertia, m_pData, m_p3DEngine.get(), m_Texts.GetScroll().m_pInertia, u"CInertiaPosition credits");
 }
 
 // The menu dialog reads "<raw folder>_menu_dialog.raw" before it loads; left out without a maker.
@@ -435,9 +435,9 @@ Result CVadadiDazidevWorld::Release()
             result = RES_FAIL;
         popup->reset();
     }
-    m_Scroll.m_pText.reset();
+    m_Texts.GetScroll().m_pText.reset();
     FreeLegals();
-    FreeMoreGames();
+    m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
     m_GameData.m_pExternalParams.reset();
     m_GameData.m_pMoreGamesParams.reset();
@@ -464,7 +464,7 @@ void CVadadiDazidevWorld::ReleaseComponents()
     delete m_pMoreGames;
     m_pMoreGames = nullptr;
     ReleaseComponent(m_pWebScoring);
-    ReleaseComponent(m_Scroll.m_pInertia);
+    ReleaseComponent(m_Texts.GetScroll().m_pInertia);
     ReleaseComponent(m_pMenuDialog);
 }
 

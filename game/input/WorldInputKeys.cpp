@@ -34,7 +34,7 @@ void CVadadiDazidevWorld::OnDeveloperKey(WPARAM key)
             return;
         if (code == VK_NUMPAD0) {
             IgnoreResult(LoadLanguage(m_GameData.m_nLanguage));
-        } else if (IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
+        } else if (m_Texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
             IgnoreResult(LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
         }
         return;
