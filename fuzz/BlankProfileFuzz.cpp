@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Failed(game.Prepare(files)))
         return 0;
     CTestWorld& world = game.World();
-    FUZZ_CHECK(world.LoadProfiles() == RES_OK);
+    FUZZ_CHECK(world.GetProfiles().LoadProfiles() == RES_OK);
     const uint32_t levels = world.GetSceneCount();
     CProfileProgress& record = game.Data().Progress(mode, slot);
     record.m_bDateSet = 1;
@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(record.m_bDateSet == 1 && record.m_nYear == 2026);
     FUZZ_CHECK(levels == 0 || record.m_pLevelTimes);
     CFuzzWriteStream saved;
-    FUZZ_CHECK(world.WriteProfile(saved, record) == RES_OK);
+    FUZZ_CHECK(world.GetProfiles().WriteProfile(saved, record) == RES_OK);
     CProfileProgress reread{};
     CStreamMemory stream(kStreamRead, saved.Bytes().data(), static_cast<uint32_t>(saved.Bytes().size()));
-    FUZZ_CHECK(world.LoadProfile(stream, reread, true, true) == RES_OK);
+    FUZZ_CHECK(world.GetProfiles().LoadProfile(stream, reread, true, true) == RES_OK);
     return 0;
 }

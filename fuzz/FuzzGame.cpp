@@ -172,7 +172,7 @@ CFuzzTextGame::~CFuzzTextGame()
 Result CFuzzTextGame::Open(const std::map<std::string, std::string>& files)
 {
     UsePak(files);
-    if (Failed(World().OnSymbols()) || Failed(World().OnIndivisibleChars()))
+    if (Failed(World().GetTexts().OnSymbols()) || Failed(World().GetTexts().OnIndivisibleChars()))
         return RES_FAIL;
     return World().LoadLanguage(0);
 }

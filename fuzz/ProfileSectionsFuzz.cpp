@@ -17,7 +17,7 @@ std::string Saved(CFuzzGame& game)
     CProfileProgress record{};
     FUZZ_CHECK(PrepareProgressRecord(record, 0) == RES_OK);
     CFuzzWriteStream out;
-    FUZZ_CHECK(game.World().WriteProfile(out, record) == RES_OK);
+    FUZZ_CHECK(game.World().GetProfiles().WriteProfile(out, record) == RES_OK);
     return out.Bytes();
 }
 
@@ -25,7 +25,7 @@ Result Load(CFuzzGame& game, const void* bytes, size_t size, bool forced)
 {
     CProfileProgress record{};
     CStreamMemory stream(kStreamRead, bytes, static_cast<uint32_t>(size));
-    return game.World().LoadProfile(stream, record, true, forced);
+    return game.World().GetProfiles().LoadProfile(stream, record, true, forced);
 }
 
 } // namespace
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CHint hint(game.World().GetData());
     CToolbar toolbar(game.World().GetData());
     FUZZ_CHECK(hint.Load() == RES_OK && toolbar.Load() == RES_OK);
-    game.World().SetProfileSection(kProfileSectionHint, &hint);
-    game.World().SetProfileSection(kProfileSectionToolbar, &toolbar);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionHint, &hint);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionToolbar, &toolbar);
     if (Succeeded(Load(game, input.Data(), input.Left(), forced))) {
         FUZZ_CHECK(hint.GetCharge() >= 0.0f && hint.GetCharge() <= hint.GetFullCharge());
         FUZZ_CHECK(hint.GetCount() <= hint.GetMaxCount());
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             hint.RenderAt(0.0f);
         }
     }
-    game.World().SetProfileSection(kProfileSectionHint, nullptr);
-    game.World().SetProfileSection(kProfileSectionToolbar, nullptr);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionHint, nullptr);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionToolbar, nullptr);
     FUZZ_CHECK(toolbar.Release() == RES_OK);
     FUZZ_CHECK(hint.Release() == RES_OK);
     FUZZ_CHECK(game.Engine().Misuses().empty());

@@ -17,7 +17,7 @@ struct CProfileSetup {
 std::string Saved(CFuzzGame& game, const CProfileProgress& record)
 {
     CFuzzWriteStream out;
-    FUZZ_CHECK(game.World().WriteProfile(out, record) == RES_OK);
+    FUZZ_CHECK(game.World().GetProfiles().WriteProfile(out, record) == RES_OK);
     return out.Bytes();
 }
 
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Setup(game, setup);
     CProfileProgress record{};
     CStreamMemory stream(kStreamRead, input.Data(), static_cast<uint32_t>(input.Left()));
-    if (Failed(game.World().LoadProfile(stream, record, bits & 1, bits & 2)))
+    if (Failed(game.World().GetProfiles().LoadProfile(stream, record, bits & 1, bits & 2)))
         return 0;
     FUZZ_CHECK(setup.levels == 0 || record.m_pLevelTimes);
     const std::string saved = Saved(game, record);
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Setup(again, setup);
     CProfileProgress reread{};
     CStreamMemory savedStream(kStreamRead, saved.data(), static_cast<uint32_t>(saved.size()));
-    FUZZ_CHECK(again.World().LoadProfile(savedStream, reread, true, true) == RES_OK);
+    FUZZ_CHECK(again.World().GetProfiles().LoadProfile(savedStream, reread, true, true) == RES_OK);
     FUZZ_CHECK(Saved(again, reread) == saved);
     return 0;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         FUZZ_CHECK(g.m_nLanguage == 0 && g.m_GameStrings.m_nCount == 2 && String(game, 1, kGameTable) == u"one");
     }
-    if (Succeeded(game.World().Load_MoreGames(kSecondLanguage)))
+    if (Succeeded(game.World().GetTexts().Load_MoreGames(kSecondLanguage)))
         CheckTable(game, g.m_MoreGamesStrings.m_nCount, kMoreGamesTable);
     else
         FUZZ_CHECK(g.m_MoreGamesStrings.m_nCount == 0 && String(game, 0, kMoreGamesTable) == kMissingString);

@@ -19,13 +19,13 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
-#include "game/saves/ProfileSection.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/states/ScreenContext.h"
-#include "game/texts/CreditTexts.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
@@ -69,7 +69,9 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSceneQueue,
                             public CScreenTexts,
                             public CCameraView,
-                            public CSaveFilesHost {
+                            public CSaveFilesHost,
+                            public CProfileGame,
+                            public CLanguageTextsHost {
 
 public:
     CVadadiDazidevWorld();
@@ -107,25 +109,14 @@ public:
     // configuration file.
     Result ReadConfiguration();
 
-    // ---- Profiles ----
-    // One profile file: the record, and with withGame (and the record in use, or force) the game
-    // state of the world and the registered sections.
-    Result LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force);
-    Result WriteProfile(CStream& stream, const CProfileProgress& record);
-    Result LoadProfileSlot(uint32_t mode, uint32_t slot, bool withGame);
-    Result SaveProfileSlot(uint32_t mode, uint32_t slot);
-    Result SaveProfile(uint32_t slot, uint32_t mode) override;
-    // Leaves an empty profile file, clears the record and, with clearName, the slot's name.
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override;
-    // Gives every record its per-level times, then reads both files of every slot without the
-    // game state. RES_OUT_OF_MEMORY when the times cannot be had.
-    Result LoadProfiles();
-    // One frame of play time for the record and the current level's entry.
-    void AddPlayTime(uint32_t mode, uint32_t slot) override;
-    // Unless no mode is chosen: the current record is finished, dated and its best time updated.
-    void MarkGameFinished();
-    // Registers (or with null removes) the section that a profile file carries at slot.
-    void SetProfileSection(ProfileSectionSlot slot, CProfileSection* section);
+    // ---- Profiles (game/saves/ProfileFiles.h) ----
+    CProfileFiles& GetProfiles() { return m_Profiles; }
+    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_Profiles.SaveProfileSlot(mode, slot); }
+    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override
+    {
+        return m_Profiles.ResetProfileSlot(mode, slot, clearName);
+    }
+    void AddPlayTime(uint32_t mode, uint32_t slot) override { m_Profiles.AddPlayTime(mode, slot); }
     // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
     // and the record of mode and slot, whose date-set flag stays as it was. The record is left
     // alone when the blank profile cannot be read.
@@ -141,34 +132,19 @@ public:
     CLevelFactory& GetLevelFactory() { return m_LevelFactory; }
     uint32_t GetSceneCount() const override { return m_nSceneCount; }
 
-    // ---- String tables, languages, credits and legal texts ----
-    // Marks the languages whose main and commons files both open (from the external pak when
-    // open, else the main pak); leaves no error detail. RES_OK.
-    Result ScanLanguages();
+    // ---- String tables, languages, credits and legal texts (game/texts/LanguageTexts.h) ----
+    CLanguageTexts& GetTexts() { return m_Texts; }
     // Keeps the chosen language when available, else takes the system language, else the first
-    // available one; loads it, raises the language event, then OnSymbols and OnIndivisibleChars.
-    // RES_FAIL after the failing step's log line.
+    // available one; loads it, raises the language event, then the remap table and the text
+    // markers. RES_FAIL after the failing step's log line.
     Result ChooseLanguage();
     // Reads the language's main and commons tables and makes them the game table; with the
     // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
     // were for a missing or damaged file or an index past the languages.
     Result LoadLanguage(uint32_t index) override;
-    // The remap table (the symbols file of the main pak in the charset mode, else the default)
-    // and the text marker units.
-    Result OnSymbols();
-    Result OnIndivisibleChars();
-    // A string file as one running text into out (kCreditTextUnits + 1 units): strings joined by line
-    // feeds, line-break marks as line feeds. From pak, or the main pak when null.
-    Result OnWhoisTextEx(const char16_t* name, char16_t* out, CPackerFile* pak);
-    // The credits text of the language wrapped into the credits buffer, its height measured and
-    // its scrolling started below the screen.
-    Result LoadCredits(uint32_t index) override;
-    // The legal items of the language, wrapped and measured, their scrolling started at the top.
-    Result Load_Legals(uint32_t index) override;
-    void FreeLegals() override;
-    // The more-games table of the language.
-    Result Load_MoreGames(uint32_t index);
-    void FreeMoreGames();
+    Result LoadCredits(uint32_t index) override { return m_Texts.LoadCredits(index); }
+    Result Load_Legals(uint32_t index) override { return m_Texts.Load_Legals(index); }
+    void FreeLegals() override { m_Texts.FreeLegals(); }
     // The level labels object; null while the world holds none.
     CGameLabels* GetLabels() const override;
 
@@ -292,7 +268,7 @@ public:
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
-    CScrollingText& GetScroll() override { return m_Scroll; }
+    CScrollingText& GetScroll() override { return m_Texts.GetScroll(); }
     // The parts above as one context, the one the state screens are given.
     const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
 
@@ -457,11 +433,10 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupWaiting;
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
-    CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
     CSaveFiles m_Saves{*this, m_GameData};
+    CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
     CLevelFactory m_LevelFactory;
-    // ---- Credits and legal texts ----
-    CScrollingText m_Scroll;
+    CLanguageTexts m_Texts{*this, m_GameData};
     // ---- More-games page screens ----
     CMoreGamesNavigation* m_pMoreGamesNavigation = nullptr;
     CPopupBackground* m_pMoreGamesBackground = nullptr;
@@ -498,6 +473,7 @@ private:
     Result ShowCursorAndTick();
     Result OpenConfiguration();
     Result MakeWebScoring();
+    Result ScanLanguages() { return m_Texts.ScanLanguages(); }
     Result MakeMainFont();
     Result LoadCharset(CVarnFontCharset& font);
     Result LoadCharsetPages(CVarnFontCharset& font);
@@ -518,16 +494,11 @@ private:
     // The built-in game settings (an empty reader without them).
     const CParamsReader& GameParams() const;
 
-    Result ReadProfileHeader(CStream& stream);
-    bool ReadProfileRecord(CStream& stream, CProfileProgress& record);
-    Result ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3]);
+    void ClearPopups() override;
+    Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
+    bool WriteGameState(CStream& stream) override;
     // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
     void RestorePopup(const uint32_t popups[2]);
-    bool IsLevelOrNone(uint32_t level) const;
-    bool IsRecordOrNone(uint32_t level, uint32_t record) const;
-    bool WriteProfileRecord(CStream& stream, const CProfileProgress& record);
-    bool WriteProfileGame(CStream& stream);
-    Result ProfilePath(uint32_t mode, uint32_t slot, bool noMove, char16_t* out);
     void ReadGameSettings();
     void ReadWebKeys(const CParamsReader& external);
     void ReadPlayKeys(const CParamsReader& game);
@@ -552,19 +523,7 @@ private:
     void ReleaseLevels();
     void LogLine(const char16_t* text);
 
-    // ---- String tables and languages ----
-    // The external pak when open, else null (the main pak).
-    CPackerFile* TextPak();
-    // "strings/_strings.<code><section><extension of the charset mode>"; false past the languages.
-    bool StringFilePath(char16_t* path, uint32_t language, const char16_t* section);
-    // A string file of the language, logging missingLine when it is missing.
-    Result ReadLanguageFile(uint32_t language, const char16_t* section, const char16_t* missingLine,
-                            CStringFile& file);
-    bool IsLanguageAvailable(uint32_t language) const;
     void ReloadLanguageFiles();
-    bool ReadExtraCredits(uint32_t language, char16_t* out);
-    void AppendCreditLines(char16_t* text);
-    Result AddLegalItem(const char16_t* text, double width);
 
     // ---- Menu dialog, its navigation buttons and the web score client ----
 public:

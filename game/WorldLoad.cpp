@@ -254,7 +254,7 @@ Result CVadadiDazidevWorld::ShowMainPage()
 
 Result CVadadiDazidevWorld::ReadProfiles()
 {
-    return LoggedStep(LoadProfiles(), u"# CVadadiDazidevWorld::Load failed! out of memory\n");
+    return LoggedStep(m_Profiles.LoadProfiles(), u"# CVadadiDazidevWorld::Load failed! out of memory\n");
 }
 
 // A step's result; its failure line is logged when it failed.
@@ -337,13 +337,13 @@ Result CVadadiDazidevWorld::MakeWidgets()
     if (m_ComponentFactory.HasMaker(kComponentToolbar)) {
         if (Failed(MakeComponent(m_ComponentFactory, kComponentToolbar, m_pData, m_p3DEngine.get(), m_pToolbar, u"CToolbar")))
             return RES_FAIL;
-        SetProfileSection(kProfileSectionToolbar, m_pToolbar.get());
+        m_Profiles.SetProfileSection(kProfileSectionToolbar, m_pToolbar.get());
     }
     if (!m_ComponentFactory.HasMaker(kComponentHint))
         return RES_OK;
     if (Failed(MakeComponent(m_ComponentFactory, kComponentHint, m_pData, m_p3DEngine.get(), m_pHint, u"CHint")))
         return RES_FAIL;
-    SetProfileSection(kProfileSectionHint, m_pHint.get());
+    m_Profiles.SetProfileSection(kProfileSectionHint, m_pHint.get());
     return ReadComponentFile(kComponentHint, m_pHint.get(), u"%s_menu_hint.raw", u"m_pHint");
 }
 
@@ -361,7 +361,7 @@ Result CVadadiDazidevWorld::MakeInputWidgets()
         LogPrintf(m_pData->logPath, 1, kLoadFailed, u"m_pTouchScreen");
         return RES_FAIL;
     }
-    return MakeComponent(m_ComponentFactory, kComponentInertia, m_pData, m_p3DEngine.get(), m_Scroll.m_pInertia, u"CInertiaPosition credits");
+    return MakeComponent(m_ComponentFactory, kComponentInertia, m_pData, m_p3DEngine.get(), m_Texts.GetScroll().m_pInertia, u"CInertiaPosition credits");
 }
 
 // The menu dialog reads "<raw folder>_menu_dialog.raw" before it loads; left out without a maker.
@@ -435,9 +435,9 @@ Result CVadadiDazidevWorld::Release()
             result = RES_FAIL;
         popup->reset();
     }
-    m_Scroll.m_pText.reset();
+    m_Texts.GetScroll().m_pText.reset();
     FreeLegals();
-    FreeMoreGames();
+    m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
     m_GameData.m_pExternalParams.reset();
     m_GameData.m_pMoreGamesParams.reset();
@@ -455,8 +455,8 @@ void CVadadiDazidevWorld::ReleaseComponents()
     if (m_pMusicManager)
         IgnoreResult(m_pMusicManager->Unload());
     m_pMusicManager.reset();
-    SetProfileSection(kProfileSectionHint, nullptr);
-    SetProfileSection(kProfileSectionToolbar, nullptr);
+    m_Profiles.SetProfileSection(kProfileSectionHint, nullptr);
+    m_Profiles.SetProfileSection(kProfileSectionToolbar, nullptr);
     ReleaseComponent(m_pHint);
     ReleaseComponent(m_pToolbar);
     ReleaseScreens();
@@ -464,7 +464,7 @@ void CVadadiDazidevWorld::ReleaseComponents()
     delete m_pMoreGames;
     m_pMoreGames = nullptr;
     ReleaseComponent(m_pWebScoring);
-    ReleaseComponent(m_Scroll.m_pInertia);
+    ReleaseComponent(m_Texts.GetScroll().m_pInertia);
     ReleaseComponent(m_pMenuDialog);
 }
 

@@ -11,6 +11,6 @@ void CVadadiDazidevWorld::FreeTextPages()
 {
     if (m_pMenuDialog)
         m_pMenuDialog->ReleaseCredits();
-    m_Scroll.m_pText.reset();
+    m_Texts.GetScroll().m_pText.reset();
     FreeLegals();
 }

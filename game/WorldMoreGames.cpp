@@ -29,7 +29,7 @@ void CVadadiDazidevWorld::OpenWebLink(const char16_t* url)
 
 Result CVadadiDazidevWorld::ReloadMoreGames(uint32_t index)
 {
-    if (Failed(Load_MoreGames(index)))
+    if (Failed(m_Texts.Load_MoreGames(index)))
         return RES_FAIL;
     delete m_pMoreGames;
     m_pMoreGames = new (std::nothrow) CMoreGamesPage(m_pData);
@@ -48,5 +48,5 @@ void CVadadiDazidevWorld::ReleaseMoreGames()
 {
     delete m_pMoreGames;
     m_pMoreGames = nullptr;
-    FreeMoreGames();
+    m_Texts.FreeMoreGames();
 }

@@ -88,7 +88,7 @@ Result CVadadiDazidevWorld::ContinueGame(uint32_t mode)
     const uint32_t before = m_GameData.m_nMode;
     const uint32_t scenes[3] = {m_nCurrentScene, m_nNextScene, m_nSceneArgument};
     m_GameData.m_nMode = mode;
-    if (Failed(LoadProfileSlot(mode, m_GameData.m_nSlot, true))) {
+    if (Failed(m_Profiles.LoadProfileSlot(mode, m_GameData.m_nSlot, true))) {
         // A file refused part-way must not leave a level queued with half its state.
         m_GameData.m_nMode = before;
         m_nCurrentScene = scenes[0];
@@ -116,7 +116,7 @@ void CVadadiDazidevWorld::OnGameFinished(uint8_t skip)
 {
     const uint32_t mode = m_GameData.m_nMode, slot = m_GameData.m_nSlot;
     if (!skip && mode != kModeNone) {
-        MarkGameFinished();
+        m_Profiles.MarkGameFinished();
         if (mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse &&
             !m_GameData.m_bDebugKeys)
             IgnoreResult(SaveProfile(slot, mode));

@@ -28,7 +28,7 @@ std::string Profile(uint8_t levels, uint8_t tooltips, bool inUse)
     FUZZ_CHECK(PrepareProgressRecord(record, levels) == RES_OK);
     record.m_bInUse = inUse;
     CFuzzWriteStream out;
-    FUZZ_CHECK(game.World().WriteProfile(out, record) == RES_OK);
+    FUZZ_CHECK(game.World().GetProfiles().WriteProfile(out, record) == RES_OK);
     return std::string{static_cast<char>(levels), static_cast<char>(tooltips), '\x03'} + out.Bytes();
 }
 
@@ -243,6 +243,6 @@ FUZZ_SEEDS(BlankProfile)
     record.m_fPlayUnits = 0.0f;
     record.m_nPlayMinutes = record.m_nPlayHours = 0;
     CFuzzWriteStream out;
-    FUZZ_CHECK(game.World().WriteProfile(out, record) == RES_OK);
+    FUZZ_CHECK(game.World().GetProfiles().WriteProfile(out, record) == RES_OK);
     return {{"first-slot", std::string(1, '\0') + out.Bytes()}, {"last-timed-slot", "\x05" + out.Bytes()}};
 }

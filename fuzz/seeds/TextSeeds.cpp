@@ -51,14 +51,14 @@ std::string SectionsProfile()
     data->pointerX = data->pressX = hint.GetPosition().x;
     data->pointerY = data->pressY = hint.GetPosition().y;
     FUZZ_CHECK(hint.TryUseHint() == RES_OK);
-    game.World().SetProfileSection(kProfileSectionHint, &hint);
-    game.World().SetProfileSection(kProfileSectionToolbar, &toolbar);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionHint, &hint);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionToolbar, &toolbar);
     CProfileProgress record{};
     FUZZ_CHECK(PrepareProgressRecord(record, 0) == RES_OK);
     CFuzzWriteStream out;
-    FUZZ_CHECK(game.World().WriteProfile(out, record) == RES_OK);
-    game.World().SetProfileSection(kProfileSectionHint, nullptr);
-    game.World().SetProfileSection(kProfileSectionToolbar, nullptr);
+    FUZZ_CHECK(game.World().GetProfiles().WriteProfile(out, record) == RES_OK);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionHint, nullptr);
+    game.World().GetProfiles().SetProfileSection(kProfileSectionToolbar, nullptr);
     return '\x01' + out.Bytes();
 }
 

@@ -34,7 +34,7 @@ void CVadadiDazidevWorld::OnDeveloperKey(WPARAM key)
             return;
         if (code == VK_NUMPAD0) {
             IgnoreResult(LoadLanguage(m_GameData.m_nLanguage));
-        } else if (IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
+        } else if (m_Texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
             IgnoreResult(LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
         }
         return;
@@ -139,7 +139,7 @@ void CVadadiDazidevWorld::ReloadSavedGame(bool save)
         return;
     if (save)
         IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
-    IgnoreResult(LoadProfileSlot(mode, m_GameData.m_nSlot, true));
+    IgnoreResult(m_Profiles.LoadProfileSlot(mode, m_GameData.m_nSlot, true));
     GoToScene(m_nCurrentScene);
     SetState(GS_NONE, 0);
 }

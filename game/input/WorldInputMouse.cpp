@@ -44,8 +44,8 @@ Result CVadadiDazidevWorld::OnMouseLeftDown(float x, float y, float)
         if (level && level->IsDragEnabled())
             IgnoreResult(level->OnPress(x, y));
     }
-    if (IsScrollingState(m_nState) && m_Scroll.m_pInertia)
-        IgnoreResult(m_Scroll.m_pInertia->Begin(x, y));
+    if (IsScrollingState(m_nState) && m_Texts.GetScroll().m_pInertia)
+        IgnoreResult(m_Texts.GetScroll().m_pInertia->Begin(x, y));
     return RES_FAIL;
 }
 
@@ -63,9 +63,9 @@ Result CVadadiDazidevWorld::OnMouseMove(float x, float y, float)
         m_Camera.DragBy({sign * delta.x, sign * delta.y});
     }
     if (IsScrollingState(m_nState)) {
-        m_Scroll.m_fOffset += delta.y;
-        if (m_Scroll.m_pInertia)
-            IgnoreResult(m_Scroll.m_pInertia->Move(x, y));
+        m_Texts.GetScroll().m_fOffset += delta.y;
+        if (m_Texts.GetScroll().m_pInertia)
+            IgnoreResult(m_Texts.GetScroll().m_pInertia->Move(x, y));
     }
     if (m_nState == GS_IN_GAME) {
         if (m_pTouchScreen)
@@ -89,8 +89,8 @@ Result CVadadiDazidevWorld::OnMouseLeftUp(float x, float y, float)
             RouteClick(x, y);
         else if (pressed && distance > kClickDistance && level && level->IsDragEnabled())
             IgnoreResult(level->OnRelease(x, y));
-    } else if (IsScrollingState(m_nState) && m_Scroll.m_pInertia) {
-        IgnoreResult(m_Scroll.m_pInertia->End(x, y));
+    } else if (IsScrollingState(m_nState) && m_Texts.GetScroll().m_pInertia) {
+        IgnoreResult(m_Texts.GetScroll().m_pInertia->End(x, y));
     }
     return RES_FAIL;
 }

@@ -200,7 +200,7 @@ void CVadadiDazidevWorld::RegisterLevelSections()
                                                          kProfileSectionLevels, kProfileSectionScenes};
     for (uint32_t i = 0; i < kLevelSectionCount; ++i) {
         m_pLevelSections[i].reset(new (std::nothrow) CLevelSection(this, sections[i].first, sections[i].second));
-        SetProfileSection(slots[i], m_pLevelSections[i].get());
+        m_Profiles.SetProfileSection(slots[i], m_pLevelSections[i].get());
     }
 }
 

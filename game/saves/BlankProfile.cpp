@@ -19,7 +19,7 @@ Result CVadadiDazidevWorld::OnLoadVirginProfile(uint32_t mode, uint32_t slot)
     blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[m_nSceneCount ? m_nSceneCount : 1]());
     if (!blank.m_pLevelTimes)
         return RES_OUT_OF_MEMORY;
-    Result result = LoadProfile(*stream, blank, true, true);
+    Result result = m_Profiles.LoadProfile(*stream, blank, true, true);
     IgnoreResult(stream->Close());
     if (Failed(result))
         return result;

@@ -6,7 +6,7 @@
 class CStream;
 
 // A part of the game state that a profile file carries after the world's own fields. Each
-// owner registers its section with the world (CVadadiDazidevWorld::SetProfileSection).
+// owner registers its section with the profile files (CProfileFiles::SetProfileSection).
 class CProfileSection {
 public:
     virtual ~CProfileSection() = default;

@@ -57,7 +57,7 @@ Result CVadadiDazidevWorld::LoadCharset(CVarnFontCharset& font)
 {
     char16_t name[kMaxPathUnits];
     IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_FILE_PATH", u"", name, kMaxPathUnits));
-    CPackerFile* external = TextPak();
+    CPackerFile* external = m_Texts.TextPak();
     if (external && m_pData->pakLookup && Succeeded(m_pData->pakLookup(name, external))) {
         if (Succeeded(font.LoadCharsetFromPacker(external)))
             return RES_OK;
@@ -88,7 +88,7 @@ Result CVadadiDazidevWorld::LoadCharsetPages(CVarnFontCharset& font)
     for (uint32_t page = 0; page < font.GetPageCount(); ++page) {
         char16_t name[kMaxPathUnits];
         WFormat(name, kMaxPathUnits, format, page);
-        CPackerFile* external = TextPak();
+        CPackerFile* external = m_Texts.TextPak();
         if (page == 0 && external && m_pData->pakLookup && Succeeded(m_pData->pakLookup(name, external))) {
             pak = external;
             missing = u"# CManagedWorld::LoadFont failed! Can't retrieve external packer file \"%s\"\n";

@@ -4,7 +4,7 @@ namespace {
 
 TEST_F(GameWorldTest, WithoutTheCharsetFontTheDefaultTableRemaps)
 {
-    ASSERT_EQ(m_world.OnSymbols() + m_world.OnIndivisibleChars(), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().OnSymbols() + m_world.GetTexts().OnIndivisibleChars(), RES_OK);
     EXPECT_EQ(std::u16string{} + char16_t(Data().m_nPageSeparator) + char16_t(Data().m_nLineBreakMark) +
                   char16_t(Data().m_nSeparatorUnit) + Data().m_ClosingChars,
               u"#| !?:;,.\"')]}\u00BB");
@@ -32,11 +32,11 @@ TEST_P(CharsetRemapTest, TheSymbolsFileMapsCharactersOntoGlyphCodesAndBack)
     units256[1] = 0;
     m_files["strings/_symbols.utf8.indexed.ucs2.raw"] = units256;
     WritePaks();
-    EXPECT_EQ(m_world.OnSymbols(), RES_FAIL);
+    EXPECT_EQ(m_world.GetTexts().OnSymbols(), RES_FAIL);
     EXPECT_EQ(Data().m_nPageSeparator, Code(u"#")[0]);
     m_files.erase("strings/_symbols.utf8.indexed.ucs2.raw");
     WritePaks();
-    EXPECT_EQ(m_world.OnSymbols(), RES_FAIL);
+    EXPECT_EQ(m_world.GetTexts().OnSymbols(), RES_FAIL);
     EXPECT_EQ(s_log, u"# CVadadiDazidevWorld::OnSymbols failed! \"strings/_symbols.utf8.indexed.ucs2.raw\" is "
                      u"missing !!!\n");
 }

@@ -11,15 +11,15 @@ TEST_P(CreditTextsTest, CreditsEndWithTheTitleTheCommonsAndTheFirstString)
     m_external[tooLong] = m_files[tooLong];
     Open();
     ASSERT_EQ(m_world.LoadCredits(0), RES_OK) << "not in the external pak: from the main pak";
-    EXPECT_EQ(std::u16string(m_world.m_Scroll.m_pText.get()),
+    EXPECT_EQ(std::u16string(m_world.GetTexts().GetScroll().m_pText.get()),
               Code(u"Made by\nus") + u"MISSING STRING !!!\nMISSING COMMONS STRING !!!\nMISSING STRING !!!\n");
-    EXPECT_GT(m_world.m_Scroll.m_fHeight, 4 * kFixtureScale);
-    EXPECT_EQ(m_world.m_Scroll.m_fOffset, 768.0f) << "starts below the screen";
+    EXPECT_GT(m_world.GetTexts().GetScroll().m_fHeight, 4 * kFixtureScale);
+    EXPECT_EQ(m_world.GetTexts().GetScroll().m_fOffset, 768.0f) << "starts below the screen";
     Table("en", "", {u"zero", u"Title"}, true);
     Table("en", ".commons", {u"common"}, true);
     Open();
     ASSERT_EQ(m_world.LoadLanguage(0) + m_world.LoadCredits(0), RES_OK);
-    EXPECT_EQ(std::u16string(m_world.m_Scroll.m_pText.get()), Code(u"Made by\nusTitle\ncommon\nzero\n"));
+    EXPECT_EQ(std::u16string(m_world.GetTexts().GetScroll().m_pText.get()), Code(u"Made by\nusTitle\ncommon\nzero\n"));
     s_log.clear();
     EXPECT_EQ(m_world.LoadCredits(1), RES_FAIL);
     const std::u16string tooBig =
@@ -33,16 +33,16 @@ TEST_P(CreditTextsTest, LegalLinksKeepTheirTextAndMoreGamesAreTableOne)
     Table("en", ".moregames", {u"Game A", u"Game B"});
     Open();
     ASSERT_EQ(m_world.Load_Legals(0), RES_OK);
-    ASSERT_EQ(m_world.m_Scroll.m_Legals.size(), 2u);
-    const CLegalItem& plain = *m_world.m_Scroll.m_Legals[0];
-    const CLegalItem& link = *m_world.m_Scroll.m_Legals[1];
+    ASSERT_EQ(m_world.GetTexts().GetScroll().m_Legals.size(), 2u);
+    const CLegalItem& plain = *m_world.GetTexts().GetScroll().m_Legals[0];
+    const CLegalItem& link = *m_world.GetTexts().GetScroll().m_Legals[1];
     EXPECT_EQ(plain.m_bMarked * 10 + link.m_bMarked, 1);
     EXPECT_EQ(std::u16string(plain.m_szWrapped) + plain.m_szRaw + u"/" + link.m_szRaw,
               Code(u"Plain\ntext") + u"/" + Code(u"http://a.example/\nx"));
-    EXPECT_FLOAT_EQ(m_world.m_Scroll.m_fHeight, plain.m_Size.y + link.m_Size.y);
-    ASSERT_EQ(m_world.Load_MoreGames(0), RES_OK);
+    EXPECT_FLOAT_EQ(m_world.GetTexts().GetScroll().m_fHeight, plain.m_Size.y + link.m_Size.y);
+    ASSERT_EQ(m_world.GetTexts().Load_MoreGames(0), RES_OK);
     EXPECT_EQ(String(1, kMoreGamesTable) + String(2, kMoreGamesTable), Code(u"Game B") + kMissingString);
-    EXPECT_EQ(m_world.Load_MoreGames(1), RES_FAIL);
+    EXPECT_EQ(m_world.GetTexts().Load_MoreGames(1), RES_FAIL);
     EXPECT_EQ(String(0, kMoreGamesTable), kMissingString) << "freed first";
 }
 

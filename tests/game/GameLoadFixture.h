@@ -113,7 +113,6 @@ public:
     using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pScreenshot;
     using CVadadiDazidevWorld::m_pToolbar;
-    using CVadadiDazidevWorld::m_Scroll;
 };
 
 // The game world over the sample data on the memory renderer, its factories filled as the

@@ -65,7 +65,6 @@ public:
     using CVadadiDazidevWorld::m_nTooltipCount;
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pMainFont;
-    using CVadadiDazidevWorld::m_Scroll;
     using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;

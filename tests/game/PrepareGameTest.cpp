@@ -195,7 +195,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     blank.scenes = {kNoIndex, 1, kNoIndex};
     Raw("_profile.full.raw", BlankProfileBody(blank));
     ASSERT_EQ(Prepare(), RES_OK);
-    ASSERT_EQ(m_world.LoadProfiles(), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     CProfileProgress& record = Data().Progress(1, 2);
     record.m_bDateSet = 1;
     ASSERT_EQ(m_world.OnLoadVirginProfile(1, 2), RES_OK);

@@ -43,9 +43,9 @@ protected:
         Data().m_nParamTotal = 5;
         for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {
             m_sections[slot].m_mark = static_cast<uint8_t>(0xA0 + slot);
-            m_world.SetProfileSection(static_cast<ProfileSectionSlot>(slot), &m_sections[slot]);
+            m_world.GetProfiles().SetProfileSection(static_cast<ProfileSectionSlot>(slot), &m_sections[slot]);
         }
-        ASSERT_EQ(m_world.LoadProfiles(), RES_OK);  // no files: every record is prepared with no time
+        ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);  // no files: every record is prepared with no time
     }
 
     // Loads bytes into a fresh record of mode 0, slot 0 and a world state of none; what the
@@ -60,9 +60,9 @@ protected:
         Record() = CProfileProgress{};
         EXPECT_EQ(PrepareProgressRecord(Record(), 2), RES_OK);
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
-        EXPECT_EQ(m_world.LoadProfile(stream, Record(), withGame, force), expected);
+        EXPECT_EQ(m_world.GetProfiles().LoadProfile(stream, Record(), withGame, force), expected);
         CStringStream out;
-        EXPECT_EQ(m_world.WriteProfile(out, Record()), RES_OK);
+        EXPECT_EQ(m_world.GetProfiles().WriteProfile(out, Record()), RES_OK);
         return out.m_bytes;
     }
     CProfileProgress& Record() { return Data().Progress(0, 0); }
@@ -130,7 +130,7 @@ TEST_F(ProfilesTest, SlotFilesAreSavedLoadedAndResetToAnEmptyFileThatIsRefused)
     static_cast<CProgressFields&>(Data().Progress(1, 2)) = Record();
     ASSERT_EQ(m_world.SaveProfile(2, 1), RES_OK);
     EXPECT_EQ(TempDir::Read(SaveFile("profile_timed_full_2.sav")), kKnownProfile);
-    ASSERT_EQ(m_world.LoadProfiles(), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     CProfileProgress& timed = Data().Progress(1, 2);
     EXPECT_EQ(timed.m_pLevelTimes[0].m_fUnits, 10.0f);
 
@@ -142,9 +142,9 @@ TEST_F(ProfilesTest, SlotFilesAreSavedLoadedAndResetToAnEmptyFileThatIsRefused)
     EXPECT_EQ(timed.m_nPlayHours + timed.m_pLevelTimes[0].m_nHours, 510);  // no time
     EXPECT_EQ(timed.m_nBestMinutes, 4);  // the best time stays
     s_log.clear();
-    EXPECT_EQ(m_world.LoadProfileSlot(1, 2, false), RES_FAIL);
+    EXPECT_EQ(m_world.GetProfiles().LoadProfileSlot(1, 2, false), RES_FAIL);
     EXPECT_EQ(s_log, u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile files version has changed !!!\n");
-    EXPECT_EQ(m_world.SaveProfileSlot(0, 3), RES_FAIL);
+    EXPECT_EQ(m_world.GetProfiles().SaveProfileSlot(0, 3), RES_FAIL);
 }
 
 TEST_F(ProfilesTest, PlayTimeCarriesAndTheBestTimeKeepsTheShorter)
@@ -180,11 +180,11 @@ TEST_F(ProfilesTest, PlayTimeCarriesAndTheBestTimeKeepsTheShorter)
     r.m_fPlayUnits = 10.5f;
     EXPECT_FALSE(UpdateBestTime(r));
     Data().m_nMode = kModeNone;
-    m_world.MarkGameFinished();
+    m_world.GetProfiles().MarkGameFinished();
     EXPECT_EQ(r.m_bFinished, 0);
     Data().m_nMode = 0;
     r.m_nPlayMinutes = 4;
-    m_world.MarkGameFinished();
+    m_world.GetProfiles().MarkGameFinished();
     EXPECT_EQ(r.m_bFinished + r.m_bDateSet, 2);
     EXPECT_EQ(r.m_nBestMinutes, 4);
 }

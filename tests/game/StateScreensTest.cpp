@@ -163,12 +163,12 @@ TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
     const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
     // The font's draws of a frame with lines of "7" (the legal texts one item of them).
     auto draws = [&](uint32_t state, float offset, size_t lines) {
-        m_world.m_Scroll.m_Legals.clear();
-        m_world.m_Scroll.m_Legals.push_back(std::make_unique<CLegalItem>());
-        m_world.m_Scroll.m_pText.reset(new char16_t[2 * lines + 1]());
+        m_world.GetTexts().GetScroll().m_Legals.clear();
+        m_world.GetTexts().GetScroll().m_Legals.push_back(std::make_unique<CLegalItem>());
+        m_world.GetTexts().GetScroll().m_pText.reset(new char16_t[2 * lines + 1]());
         for (size_t n = 0; n < 2 * lines; ++n)
-            m_world.m_Scroll.m_pText[n] = m_world.m_Scroll.m_Legals[0]->m_szWrapped[n] = n % 2 ? u'\n' : u'7';
-        m_world.m_Scroll.m_fOffset = offset, m_world.m_Scroll.m_bEntering = 0, m_world.m_Scroll.m_fHeight = 60 * line;
+            m_world.GetTexts().GetScroll().m_pText[n] = m_world.GetTexts().GetScroll().m_Legals[0]->m_szWrapped[n] = n % 2 ? u'\n' : u'7';
+        m_world.GetTexts().GetScroll().m_fOffset = offset, m_world.GetTexts().GetScroll().m_bEntering = 0, m_world.GetTexts().GetScroll().m_fHeight = 60 * line;
         m_world.SetState(state, 0);
         Drawing([this] { EXPECT_EQ(m_world.Render(), RES_OK); });
         return Engine().DrawsOf(m_world.GetMainFont()->GetTextObject()).size();

@@ -113,7 +113,7 @@ TEST_P(StringTablesTest, TheLanguageIsTheChosenTheSystemsOrTheFirstAvailable)
         for (const std::string& name : {m_en, m_fr})
             m_files.erase(languages ? "" : name);
         Open();
-        IgnoreResult(m_world.ScanLanguages());
+        IgnoreResult(m_world.GetTexts().ScanLanguages());
         Data().m_nLanguage = chosen;
         Data().m_bLanguageForced = 1;
         EXPECT_EQ(m_world.ChooseLanguage(), languages ? RES_OK : RES_FAIL);

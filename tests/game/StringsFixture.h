@@ -103,7 +103,7 @@ protected:
     void Open()
     {
         WritePaks();
-        ASSERT_EQ(m_world.OnSymbols() + m_world.OnIndivisibleChars(), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().OnSymbols() + m_world.GetTexts().OnIndivisibleChars(), RES_OK);
     }
 
     CMath3D m_math;

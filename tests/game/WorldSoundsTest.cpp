@@ -58,7 +58,7 @@ protected:
         for (uint32_t i = 0; i < 2; ++i)
             m_world.m_pScenes[i].reset(m_levels[i] = new CCountingLevel(m_world.GetData()));
         m_world.m_nSceneCount = 2;
-        ASSERT_EQ(m_world.LoadProfiles(), RES_OK);
+        ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     }
     void TearDown() override
     {

@@ -28,17 +28,17 @@ TEST_F(LevelBaseTest, TheWorldStartsLevelsAndSavesAndReloadsThemWithTheirObjects
     CProfileProgress record{};
     ASSERT_EQ(PrepareProgressRecord(record, 2), RES_OK);
     CSceneTestStream saved;
-    ASSERT_EQ(m_world.WriteProfile(saved, record), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().WriteProfile(saved, record), RES_OK);
     level.PopPopup();
     tooltip.GetPart(0)->flags = 0;
     m_timer->SetSeconds(1.0f);
     CSceneTestStream load(saved.Bytes());
-    ASSERT_EQ(m_world.LoadProfile(load, record, true, true), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadProfile(load, record, true, true), RES_OK);
     EXPECT_EQ(level.PeekPopup(), 3);
     EXPECT_EQ(tooltip.GetPart(0)->flags, kPartDrawn | kPartWaiting);
     EXPECT_FLOAT_EQ(m_timer->GetRemainingFrames(), 600.0f);
     CSceneTestStream again;
-    ASSERT_EQ(m_world.WriteProfile(again, record), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().WriteProfile(again, record), RES_OK);
     EXPECT_EQ(again.Bytes(), saved.Bytes());
 }
 

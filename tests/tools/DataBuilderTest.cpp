@@ -359,7 +359,7 @@ TEST_F(DataBuilderTest, TheBlankProfilesTotalsAreTheGamesOwn)
     EXPECT_EQ(m_world.m_pScenes[1]->GetType(), kLevelTypeSliding);
     EXPECT_EQ(Data().m_nElementTotal, 3u + 2u + 1u + 1u);
     EXPECT_EQ(Data().m_nParamTotal, 3u);
-    ASSERT_EQ(m_world.LoadProfiles(), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     EXPECT_EQ(m_world.OnLoadVirginProfile(0, 1), RES_OK) << "the counts and totals match";
 }
 

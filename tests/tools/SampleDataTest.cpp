@@ -255,7 +255,7 @@ TEST_F(SampleGame, ANewGameTakesEverySectionOfTheBlankProfile)
     EXPECT_EQ(hint.GetFrame(), 0u) << "the charged image of the last game";
     EXPECT_EQ(m_world.GetToolbar()->GetItemCount(), 0u);
     CStringStream written;
-    ASSERT_EQ(m_world.WriteProfile(written, Game().Progress(0, 0)), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().WriteProfile(written, Game().Progress(0, 0)), RES_OK);
     const std::string blank = BlankProfileBody(BlankProfileOf(source));
     // The sections follow the header, the record with its level times and the world's fields.
     const size_t sections = HintAt();
@@ -277,7 +277,7 @@ TEST_F(SampleGame, APopupShownAtTheSaveIsShownAgainAndTheOthersAreCleared)
     CPopupText& tutorial = *m_world.GetTutorialPopup();
     ingame.SetText(15, kGameTable);
     CStringStream written;
-    ASSERT_EQ(m_world.WriteProfile(written, record), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().WriteProfile(written, record), RES_OK);
     std::string saved = written.m_bytes;
     const size_t popups = WorldFieldsAt() + 12 + 4 + 1 + 12;
     EXPECT_EQ(saved.substr(popups, 8), std::string("\xFF\xFF\xFF\xFF\x0F\x00\x00\x00", 8));
@@ -287,7 +287,7 @@ TEST_F(SampleGame, APopupShownAtTheSaveIsShownAgainAndTheOthersAreCleared)
         tutorial.SetText(4, kGameTable);
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         EXPECT_EQ(stream.Open(), RES_OK);
-        EXPECT_EQ(m_world.LoadProfile(stream, record, true, false), RES_OK);
+        EXPECT_EQ(m_world.GetProfiles().LoadProfile(stream, record, true, false), RES_OK);
         EXPECT_FALSE(tutorial.HoldsText());
         return std::pair{waiting.HoldsText() ? waiting.GetStringIndex() : -1,
                          ingame.HoldsText() ? ingame.GetStringIndex() : -1};

@@ -45,7 +45,7 @@ int main()
     }
     world.UseNetwork();
     world.SetLevels(20);
-    if (Failed(world.LoadProfiles())) {
+    if (Failed(world.GetProfiles().LoadProfiles())) {
         fprintf(stderr, "cannot load the profiles\n");
         return 1;
     }

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(m_server.Listening());
         m_world.m_pNetworkEngine.reset(new CNetworkEngineWin32(m_world.GetData()));
         m_world.m_nSceneCount = 2;
-        ASSERT_EQ(m_world.LoadProfiles(), RES_OK);
+        ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
         SetAccount(m_server.BaseUrl(), u"bob", u"my pass");
         WStrCopy(Data().m_szEmail, kEmailUnits, u"bob@example.org");
         Data().m_nNormalModeVersion = 3;
@@ -95,7 +95,7 @@ protected:
     bool SavedAsSent(uint32_t mode, uint32_t slot)
     {
         Data().Progress(mode, slot).m_bSent = 0;
-        return Succeeded(m_world.LoadProfileSlot(mode, slot, false)) && Data().Progress(mode, slot).m_bSent;
+        return Succeeded(m_world.GetProfiles().LoadProfileSlot(mode, slot, false)) && Data().Progress(mode, slot).m_bSent;
     }
     std::string LastTarget() const { return m_server.Requests().back().target; }
 

@@ -1,0 +1,78 @@
+#pragma once
+#include <cstdint>
+
+#include "base/Result.h"
+#include "game/saves/ProfileSection.h"
+
+class CGameLevel;
+class CSaveFiles;
+class CStream;
+struct CGameData;
+struct CProfileProgress;
+struct CWorldData;
+
+// The game state a profile file carries between its record and the registered sections, as the
+// world keeps it.
+class CProfileGame {
+public:
+    // Null before the world is loaded.
+    virtual CWorldData* GetData() const = 0;
+    virtual uint32_t GetSceneCount() const = 0;
+    virtual uint32_t GetTooltipCount() const = 0;
+    virtual uint32_t GetCurrentSceneIndex() const = 0;
+    // Level n; null past the levels.
+    virtual CGameLevel* GetScene(uint32_t n) const = 0;
+    // The pop-ups drop their texts before a profile is read.
+    virtual void ClearPopups() = 0;
+    // The world's fields after the scene indexes (current, next, argument), which it takes.
+    virtual Result ReadGameState(CStream& stream, const uint32_t scenes[3]) = 0;
+    // The scene indexes, then the fields after them.
+    virtual bool WriteGameState(CStream& stream) = 0;
+
+protected:
+    ~CProfileGame() = default;
+};
+
+// The profile files "profile_<mode>_full_<slot>.sav" in the save folder: a progress record, then
+// the game state of the world and the registered sections; the play time and the finish of the
+// records.
+class CProfileFiles {
+public:
+    CProfileFiles(CProfileGame& world, CGameData& game, CSaveFiles& saves) : m_world(world), m_game(game), m_saves(saves)
+    {
+    }
+
+    // One profile file: the record, and with withGame (and the record in use, or force) the game
+    // state of the world and the registered sections.
+    Result LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force);
+    Result WriteProfile(CStream& stream, const CProfileProgress& record);
+    Result LoadProfileSlot(uint32_t mode, uint32_t slot, bool withGame);
+    Result SaveProfileSlot(uint32_t mode, uint32_t slot);
+    // Leaves an empty profile file, clears the record and, with clearName, the slot's name.
+    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName);
+    // Gives every record its per-level times, then reads both files of every slot without the
+    // game state. RES_OUT_OF_MEMORY when the times cannot be had.
+    Result LoadProfiles();
+    // One frame of play time for the record and the current level's entry.
+    void AddPlayTime(uint32_t mode, uint32_t slot);
+    // Unless no mode is chosen: the current record is finished, dated and its best time updated.
+    void MarkGameFinished();
+    // Registers (or with null removes) the section that a profile file carries at slot.
+    void SetProfileSection(ProfileSectionSlot slot, CProfileSection* section);
+
+private:
+    Result ReadProfileHeader(CStream& stream);
+    bool ReadProfileRecord(CStream& stream, CProfileProgress& record);
+    Result ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3]);
+    bool IsLevelOrNone(uint32_t level) const;
+    bool IsRecordOrNone(uint32_t level, uint32_t record) const;
+    bool WriteProfileRecord(CStream& stream, const CProfileProgress& record);
+    bool WriteProfileGame(CStream& stream);
+    Result ProfilePath(uint32_t mode, uint32_t slot, bool noMove, char16_t* out);
+    void LogLine(const char16_t* text);
+
+    CProfileGame& m_world;
+    CGameData& m_game;
+    CSaveFiles& m_saves;
+    CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
+};

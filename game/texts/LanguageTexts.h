@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+
+#include "base/Result.h"
+#include "game/texts/CreditTexts.h"
+
+class CPackerFile;
+class CStream;
+class CVarnFont;
+struct CGameData;
+struct CStringFile;
+struct CWorldData;
+
+// What the language texts read of the world: its data and the main font (null before loading).
+class CLanguageTextsHost {
+public:
+    virtual CWorldData* GetData() const = 0;
+    virtual CVarnFont* GetMainFont() const = 0;
+
+protected:
+    ~CLanguageTextsHost() = default;
+};
+
+// The string files of the languages (from the external pak when open, else the main pak): which
+// languages are there, the remap table and the text markers, the credits and legal texts wrapped
+// for their scrolling pages, and the more-games table.
+class CLanguageTexts {
+public:
+    CLanguageTexts(const CLanguageTextsHost& host, CGameData& game);
+    ~CLanguageTexts();
+
+    // The external pak when open, else null (the main pak).
+    CPackerFile* TextPak();
+    // "strings/_strings.<code><section><extension of the charset mode>"; false past the languages.
+    bool StringFilePath(char16_t* path, uint32_t language, const char16_t* section);
+    // A string file of the language, logging missingLine when it is missing.
+    Result ReadLanguageFile(uint32_t language, const char16_t* section, const char16_t* missingLine,
+                            CStringFile& file);
+    // The language's main and commons tables joined into the game table. RES_FAIL with the table
+    // as it was for a missing or damaged file or an index past the languages.
+    Result LoadTables(uint32_t index);
+    // Marks the languages whose main and commons files both open; leaves no error detail. RES_OK.
+    Result ScanLanguages();
+    bool IsLanguageAvailable(uint32_t language) const;
+    // The remap table (the symbols file of the main pak in the charset mode, else the default)
+    // and the text marker units.
+    Result OnSymbols();
+    Result OnIndivisibleChars();
+
+    // A string file as one running text into out (kCreditTextUnits + 1 units): strings joined by line
+    // feeds, line-break marks as line feeds. From pak, or the main pak when null.
+    Result OnWhoisTextEx(const char16_t* name, char16_t* out, CPackerFile* pak);
+    // The credits text of the language wrapped into the credits buffer, its height measured and
+    // its scrolling started below the screen.
+    Result LoadCredits(uint32_t index);
+    // The legal items of the language, wrapped and measured, their scrolling started at the top.
+    Result Load_Legals(uint32_t index);
+    void FreeLegals();
+    // The more-games table of the language.
+    Result Load_MoreGames(uint32_t index);
+    void FreeMoreGames();
+    // The credits or legal texts as their pages scroll them.
+    CScrollingText& GetScroll() { return m_Scroll; }
+
+private:
+    std::unique_ptr<CStream> OpenTextFile(const char16_t* path, const char16_t* missingLine, CPackerFile* pak);
+    bool ReadExtraCredits(uint32_t language, char16_t* out);
+    void AppendCreditLines(char16_t* text);
+    Result AddLegalItem(const char16_t* text, double width);
+
+    const CLanguageTextsHost& m_host;
+    CGameData& m_game;
+    CScrollingText m_Scroll;
+};
