@@ -14,7 +14,6 @@
 namespace {
 
 constexpr size_t kKeyUnits = 64;
-constexpr float kFramesPerSecond = 30.0f;
 constexpr uint32_t kDefaultBrightness = 127;
 constexpr uint32_t kMaxBrightness = 255;
 constexpr uint8_t kMinAbuseClicks = 2;
@@ -111,7 +110,7 @@ void CVadadiDazidevWorld::ReadPlayKeys(const CParamsReader& game)
     g.m_nAddSecondsPerStar = game.GetU32(u"STARS", u"ADD_SECONDS_PER_STAR_IN_TIMED_MODE", 5) & 0xFF;
     g.m_fAbuseSecondsShowed = WholeSeconds(game, u"ABUSE_SECONDS_SHOWED");
     g.m_fIsAbusingUnderSeconds = WholeSeconds(game, u"IS_ABUSING_UNDER_SECONDS");
-    m_fAbuseTimer = g.m_fIsAbusingUnderSeconds * kFramesPerSecond;
+    m_ClickAbuse.FillWindow();
     auto clicks = static_cast<uint8_t>(game.GetU32(u"ABUSE", u"ABUSE_OVER_CLICK", kMinAbuseClicks) & 0xFF);
     g.m_nAbuseOverClick = std::max(clicks, kMinAbuseClicks);
 }

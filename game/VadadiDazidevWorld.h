@@ -11,6 +11,7 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
 #include "game/input/WorldMenubar.h"
 #include "game/levels/GameLevel.h"
@@ -178,6 +179,7 @@ public:
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
     CSceneCamera& GetCamera() { return m_Camera; }
+    CClickAbuse& GetClickAbuse() { return m_ClickAbuse; }
     void MoveCameraTo(const Vector3& position, float zoom) override { m_Camera.MoveTo(position, zoom); }
     void MoveCameraToMaxXMinY() override { m_Camera.MoveToMaxXMinY(); }
     void MoveCameraToMaxXMaxY() override { m_Camera.MoveToMaxXMaxY(); }
@@ -229,7 +231,6 @@ private:
     void RouteClick(float x, float y);
     // The tooltips, the hint button, the menubar and the bars' area, in order; true when one took it.
     bool RouteClickToWidgets(CGameLevel* level, float x, float y);
-    void CountClick(CGameLevel& level, Result result);
     CGameTooltip* TooltipAt(uint32_t n) const;
     // A tooltip that is not hidden and not folded.
     bool IsTooltipOut() const;
@@ -401,9 +402,7 @@ protected:
     Vector2 m_vLastMouse = {};
     Vector2 m_vPressPoint = {};
     CSceneCamera m_Camera{*this, m_GameData};
-    float m_fAbuseTimer = 0.0f;  // click-abuse window, in frame units
-    float m_fPenaltyTime = 0.0f;
-    uint8_t m_nMisses = 1;
+    CClickAbuse m_ClickAbuse{m_GameData};
     uint32_t m_nPendingLanguage = kLanguageNone;
     CVarnFont* m_pMainFont = nullptr;
     std::unique_ptr<CKvoMusicManager> m_pMusicManager;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kFramesPerSecond = 30.0f;
 
 bool IsSceneChangeState(uint32_t state)
 {
@@ -199,8 +198,7 @@ Result CVadadiDazidevWorld::Update()
         m_Camera.DropRequests();
     }
     m_Camera.UpdateViewMatrices();
-    const float abuseWindow = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
-    m_fAbuseTimer = std::min(abuseWindow, m_fAbuseTimer + static_cast<float>(m_pData->frameFactor));
+    m_ClickAbuse.Tick(m_pData->frameFactor);
     if (m_pScreenshot)
         IgnoreResult(m_pScreenshot->Process());
     if (m_pTouchScreen)

@@ -13,9 +13,6 @@
 namespace {
 
 constexpr float kClickDistance = 3.0f;
-constexpr float kFramesPerSecond = 30.0f;
-constexpr uint32_t kSceneStateCompleting = 7;
-constexpr uint32_t kSceneStateTargets = 6;
 
 bool IsLogoState(uint32_t state)
 {
@@ -108,8 +105,9 @@ void CVadadiDazidevWorld::RouteClick(float x, float y)
     if (!level)
         return;
     const Result result = level->OnClick(x, y);
-    if (level->GetType() == kLevelTypeHiddenObject)
-        CountClick(*level, result);
+    if (level->GetType() == kLevelTypeHiddenObject &&
+        m_ClickAbuse.CountClick(result, level->GetSceneState(), level->IsClickPenaltyFree()))
+        SetState(GS_ABUSE_PENALTY, 1);
 }
 
 bool CVadadiDazidevWorld::RouteClickToWidgets(CGameLevel* level, float x, float y)
@@ -133,37 +131,9 @@ bool CVadadiDazidevWorld::RouteClickToWidgets(CGameLevel* level, float x, float 
     return !(level && level->IsToolbarHeightIgnored()) && m_pToolbar && m_pToolbar->IsPointOnBars();
 }
 
-void CVadadiDazidevWorld::CountClick(CGameLevel& level, Result result)
-{
-    const float window = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
-    const uint32_t sceneState = level.GetSceneState();
-    if (Succeeded(result) || sceneState == kSceneStateCompleting || level.IsClickPenaltyFree()) {
-        m_nMisses = 1;
-        m_fAbuseTimer = window;
-        return;
-    }
-    if (sceneState == kSceneStateTargets || !(m_fAbuseTimer < window)) {
-        m_nMisses = 1;
-        m_fAbuseTimer = 0.0f;
-        return;
-    }
-    if (m_nMisses < UINT8_MAX)
-        ++m_nMisses;
-    if (m_nMisses >= m_GameData.m_nAbuseOverClick) {
-        m_fPenaltyTime = m_GameData.m_fAbuseSecondsShowed * kFramesPerSecond;
-        SetState(GS_ABUSE_PENALTY, 1);
-    }
-}
-
 bool CVadadiDazidevWorld::StepAbusePenalty(float frames)
 {
-    m_fPenaltyTime -= frames;
-    if (!(m_fPenaltyTime < 0.0f))
-        return false;
-    m_nMisses = 1;
-    m_fPenaltyTime = 0.0f;
-    m_fAbuseTimer = m_GameData.m_fIsAbusingUnderSeconds * kFramesPerSecond;
-    return true;
+    return m_ClickAbuse.StepPenalty(frames);
 }
 
 CGameTooltip* CVadadiDazidevWorld::TooltipAt(uint32_t n) const

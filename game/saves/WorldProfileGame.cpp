@@ -42,8 +42,8 @@ Result CVadadiDazidevWorld::ReadGameState(CStream& stream, const uint32_t scenes
     m_nSceneArgument = scenes[2];
     uint32_t popups[2];  // the waiting and the in-game pop-up's string indexes
     std::array<float, 3> camera{};
-    bool read = ReadField<float>(stream, [&](float v) { m_fAbuseTimer = std::isfinite(v) ? v : 0.0f; }) &&
-                ReadField<uint8_t>(stream, [&](uint8_t v) { m_nMisses = v; }) && ReadValue(stream, camera);
+    bool read = ReadField<float>(stream, [&](float v) { m_ClickAbuse.SetTimer(std::isfinite(v) ? v : 0.0f); }) &&
+                ReadField<uint8_t>(stream, [&](uint8_t v) { m_ClickAbuse.SetMisses(v); }) && ReadValue(stream, camera);
     if (read && !IsCamera(camera)) {
         LogLine(u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile camera is out of range !!!\n");
         return RES_FAIL;
@@ -76,7 +76,7 @@ bool CVadadiDazidevWorld::WriteGameState(CStream& stream)
     const uint32_t scenes[3] = {m_nCurrentScene, m_nNextScene, m_nSceneArgument};
     const float camera[3] = {m_Camera.GetZoom(), m_Camera.GetPosition().x, m_Camera.GetPosition().y};
     const uint32_t popups[2] = {PopupIndex(m_pPopupWaiting.get()), PopupIndex(m_pPopupIngame.get())};
-    return stream.Write(scenes, sizeof(uint32_t), 3) && WriteValue(stream, m_fAbuseTimer) &&
-           WriteValue(stream, m_nMisses) && stream.Write(camera, sizeof(float), 3) &&
+    return stream.Write(scenes, sizeof(uint32_t), 3) && WriteValue(stream, m_ClickAbuse.GetTimer()) &&
+           WriteValue(stream, m_ClickAbuse.GetMisses()) && stream.Write(camera, sizeof(float), 3) &&
            stream.Write(popups, sizeof(uint32_t), 2);
 }

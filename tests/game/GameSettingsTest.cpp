@@ -59,7 +59,7 @@ TEST_F(GameSettingsTest, KeysAreClampedAndTruncatedAsRead)
     EXPECT_EQ(g.m_nAddSecondsPerStar, 44u);  // low 8 bits
     EXPECT_EQ(g.m_fAbuseSecondsShowed, 2.0f);
     EXPECT_EQ(g.m_fIsAbusingUnderSeconds, 1.0f);
-    EXPECT_EQ(m_world.m_fAbuseTimer, 30.0f);
+    EXPECT_EQ(m_world.GetClickAbuse().GetTimer(), 30.0f);
     EXPECT_EQ(g.m_nAbuseOverClick, 2);
     EXPECT_EQ(g.m_nBrightness, 255);  // read as 32 bits, capped
     EXPECT_EQ(g.m_nSecondsPerObject[1] * 100 + g.m_nSecondsPerObject[0], 710u);

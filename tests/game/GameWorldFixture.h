@@ -46,7 +46,6 @@ inline std::string SavedUnits(const std::u16string& text, size_t units, bool com
 // The game world with the state its profile files carry in reach of the tests.
 class CTestWorld : public CVadadiDazidevWorld {
 public:
-    using CVadadiDazidevWorld::m_fAbuseTimer;
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pNetworkEngine;
@@ -59,7 +58,6 @@ public:
     using CVadadiDazidevWorld::m_pTooltips;
     using CVadadiDazidevWorld::m_fSpeedFactor;
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nMisses;
     using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_nTooltipCount;
@@ -72,8 +70,7 @@ public:
     using CVadadiDazidevWorld::m_nLevelBusy, CVadadiDazidevWorld::m_nTooltipBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
-    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_fPenaltyTime,
-        CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
+    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
 };
 
 // The game table of the texts, a charset remap that keeps every unit, and the sample's page and

@@ -53,9 +53,9 @@ protected:
     std::string LoadAndWrite(const std::string& bytes, Result expected, bool withGame = true, bool force = false)
     {
         m_world.m_nCurrentScene = m_world.m_nSceneArgument = kNoIndex;
-        m_world.m_fAbuseTimer = 0.0f;
+        m_world.GetClickAbuse().SetTimer(0.0f);
         m_world.GetCamera().SetZoom(0.0f);
-        m_world.m_nMisses = 0;
+        m_world.GetClickAbuse().SetMisses(0);
         m_world.GetCamera().SetPosition({});
         Record() = CProfileProgress{};
         EXPECT_EQ(PrepareProgressRecord(Record(), 2), RES_OK);

@@ -30,7 +30,8 @@ protected:
     void Abuse(float seconds, uint8_t clicks)
     {
         Data().m_fIsAbusingUnderSeconds = Data().m_fAbuseSecondsShowed = seconds, Data().m_nAbuseOverClick = clicks;
-        m_world.m_fAbuseTimer = seconds * 30.0f, m_world.m_nMisses = 1;
+        m_world.GetClickAbuse().SetTimer(seconds * 30.0f);
+        m_world.GetClickAbuse().SetMisses(1);
     }
     Result Send(UINT message, int x, int y, WPARAM wParam = 0)
     {
@@ -47,7 +48,8 @@ protected:
     // Misses and window timer, then the pending state (cleared).
     void ExpectCount(uint8_t misses, float timer, uint32_t pending = GS_NONE)
     {
-        EXPECT_EQ(m_world.m_nMisses * 1000.0f + m_world.m_fAbuseTimer, misses * 1000.0f + timer);
+        const CClickAbuse& abuse = m_world.GetClickAbuse();
+        EXPECT_EQ(abuse.GetMisses() * 1000.0f + abuse.GetTimer(), misses * 1000.0f + timer);
         EXPECT_EQ(std::exchange(m_world.m_nPendingState, GS_NONE), pending);
     }
     CInputTooltip& Tooltip(uint32_t n) { return static_cast<CInputTooltip&>(*m_world.m_pTooltips[n]); }
@@ -115,7 +117,7 @@ TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCou
     m_world.m_nTooltipCount = 0;
     Click(500, 300), ExpectCount(1, 0.0f);
     Click(500, 300), ExpectCount(2, 0.0f, GS_ABUSE_PENALTY);
-    EXPECT_EQ(m_world.m_fPenaltyTime, 60.0f);
+    EXPECT_EQ(m_world.GetClickAbuse().GetPenaltyTime(), 60.0f);
     m_world.m_nState = GS_ABUSE_PENALTY;
     m_world.GetData()->frameFactor = 61.0;
     EXPECT_EQ(m_world.Update(), RES_OK);
@@ -134,7 +136,7 @@ TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCou
     Click(500, 300), ExpectCount(1, 30.0f);
     m_level->m_nSceneState = 0, m_level->penaltyFree = true;
     Click(500, 300), ExpectCount(1, 30.0f);
-    m_level->penaltyFree = false, m_world.m_fAbuseTimer = 0.0f;
+    m_level->penaltyFree = false, m_world.GetClickAbuse().SetTimer(0.0f);
     m_world.m_nTooltipCount = 2, Tooltip(0).clickResult = RES_OK, Data().m_bDebugKeys = 1;
     std::string taken = Click(500, 300);  // a tooltip, the hint, a menubar button, the strip
     Tooltip(0).clickResult = RES_FAIL;
