@@ -119,7 +119,7 @@ std::vector<uint32_t> Texels(int t)
 
 // One frame: how many quads with how many textures, and whether it differs from the one before
 // (its number then moves the last quad, or picks the clear colour of a frame without quads).
-struct FrameSpec {
+struct FrameContent {
     int quads;
     int textures;
     bool moving;
@@ -181,13 +181,14 @@ public:
     }
 
     // Clears, draws the quads, presents and waits for OpenGL to finish; answers the time taken.
-    double Frame(const FrameSpec& spec)
+    double Frame(const FrameContent& content)
     {
         Clock::time_point start = Clock::now();
-        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, spec.ClearColour(), 1.0f, 0);
+        const DWORD all = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+        m_device->Clear(0, nullptr, all, content.ClearColour(), 1.0f, 0);
         m_device->BeginScene();
-        for (int i = 0; i < spec.quads; ++i)
-            DrawQuad(i, spec);
+        for (int i = 0; i < content.quads; ++i)
+            DrawQuad(i, content);
         m_device->EndScene();
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
         glFinish();
@@ -285,7 +286,7 @@ private:
             d->SetRenderState(state.first, state.second);
     }
 
-    void DrawQuad(int i, const FrameSpec& spec)
+    void DrawQuad(int i, const FrameContent& content)
     {
         IDirect3DDevice8* d = m_device;
         d->ApplyStateBlock(m_stateBlocks[static_cast<size_t>(i)]);
@@ -299,7 +300,7 @@ private:
         d->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
         d->SetTransform(D3DTS_PROJECTION, &m_projection);
         d->SetTransform(D3DTS_VIEW, &m_view);
-        const D3DMATRIX world = spec.World(i);
+        const D3DMATRIX world = content.World(i);
         d->SetTransform(D3DTS_WORLD, &world);
         d->SetStreamSource(0, m_vertices[static_cast<size_t>(i)], sizeof(Vertex));
         d->SetVertexShader(kFvf);
@@ -322,7 +323,7 @@ private:
         d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
         d->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
         d->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        d->SetTexture(0, m_textures[static_cast<size_t>(i % spec.textures)]);
+        d->SetTexture(0, m_textures[static_cast<size_t>(i % content.textures)]);
         d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         d->SetIndices(m_indices[static_cast<size_t>(i)], 0);
         d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
@@ -391,11 +392,11 @@ public:
 
     bool MakeCurrent() { return wglMakeCurrent(m_dc, m_context) != FALSE; }
 
-    double Frame(const FrameSpec& spec)
+    double Frame(const FrameContent& content)
     {
         Clock::time_point start = Clock::now();
         glViewport(0, 0, kWidth, kHeight);
-        const D3DCOLOR clear = spec.ClearColour();
+        const D3DCOLOR clear = content.ClearColour();
         glClearColor(Channel(clear, 16), Channel(clear, 8), Channel(clear, 0), 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
@@ -408,10 +409,10 @@ public:
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        for (int i = 0; i < spec.quads; ++i) {
+        for (int i = 0; i < content.quads; ++i) {
             const Vertex* quad = m_quads[static_cast<size_t>(i)].data();
-            glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(i % spec.textures)]);
-            const D3DMATRIX world = spec.World(i);
+            glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(i % content.textures)]);
+            const D3DMATRIX world = content.World(i);
             glLoadMatrixf(&world.m[0][0]);
             glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &quad->x);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &quad->colour);
@@ -438,7 +439,7 @@ double MedianFrame(Side& side, int quads, int textures, bool moving, int& number
 {
     std::vector<double> times;
     for (int frame = 0; frame <= kFrames; ++frame) {
-        const double taken = side.Frame(FrameSpec{quads, textures, moving, number++});
+        const double taken = side.Frame(FrameContent{quads, textures, moving, number++});
         if (frame > 0)
             times.push_back(taken);
     }
@@ -477,8 +478,8 @@ int main()
     // Warm up both: the programs of the stand-in are made at the first draws.
     int number = 0;
     plain.MakeCurrent();
-    plain.Frame(FrameSpec{kQuads, kTextures, true, number++});
-    stand.Frame(FrameSpec{kQuads, kTextures, true, number++});
+    plain.Frame(FrameContent{kQuads, kTextures, true, number++});
+    stand.Frame(FrameContent{kQuads, kTextures, true, number++});
     std::vector<std::string> summary;
     for (int textures : {1, kTextures}) {
         for (const Case& kind : kCases) {
