@@ -35,8 +35,6 @@ struct CProgramCalls {
     PFNGLGETPROGRAMIVPROC getProgramiv = nullptr;
     PFNGLDELETEPROGRAMPROC deleteProgram = nullptr;
     PFNGLUSEPROGRAMPROC useProgram = nullptr;
-    PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
-    PFNGLUNIFORM1IPROC uniform1i = nullptr;
     PFNGLACTIVETEXTUREPROC activeTexture = nullptr;
     PFNGLBINDSAMPLERPROC bindSampler = nullptr;
     PFNGLCLIPCONTROLPROC clipControl = nullptr;
@@ -44,8 +42,7 @@ struct CProgramCalls {
     bool Complete() const
     {
         return createShader && shaderSource && compileShader && getShaderiv && deleteShader && createProgram &&
-               attachShader && linkProgram && getProgramiv && deleteProgram && useProgram && getUniformLocation &&
-               uniform1i && activeTexture;
+               attachShader && linkProgram && getProgramiv && deleteProgram && useProgram && activeTexture;
     }
 };
 
@@ -64,8 +61,6 @@ const CProgramCalls& Calls()
         LoadGLCall(loaded.getProgramiv, "glGetProgramiv");
         LoadGLCall(loaded.deleteProgram, "glDeleteProgram");
         LoadGLCall(loaded.useProgram, "glUseProgram");
-        LoadGLCall(loaded.getUniformLocation, "glGetUniformLocation");
-        LoadGLCall(loaded.uniform1i, "glUniform1i");
         LoadGLCall(loaded.activeTexture, "glActiveTexture");
         LoadGLCall(loaded.bindSampler, "glBindSampler");
         LoadGLCall(loaded.clipControl, "glClipControl");
@@ -186,8 +181,7 @@ bool CImageStretch::Draw(unsigned int texture, const RECT& shown, int framebuffe
     CStretchState kept;
     PlainFragments();
     glViewport(shown.left, framebufferHeight - shown.bottom, shown.right - shown.left, shown.bottom - shown.top);
-    gl.useProgram(m_program);
-    gl.uniform1i(gl.getUniformLocation(m_program, "uImage"), 0);
+    gl.useProgram(m_program);  // its sampler reads unit 0, where a sampler starts
     glBindTexture(GL_TEXTURE_2D, texture);
     if (gl.bindSampler)
         gl.bindSampler(0, 0);
