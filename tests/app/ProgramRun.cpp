@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 #include "app/Startup.h"
 #include "core/BuiltinSettings.h"
+#include "core/FrameTimer.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ScopedEnv.h"
@@ -61,9 +63,21 @@ testing::Matcher<const std::string&> Has(const std::string& text)
     return Output({text});
 }
 
-Result CReportingWorld::Load(WindowHandle, uint16_t width, uint16_t height, uint8_t, uint8_t fullscreen, uint8_t, uint8_t,
-                             uint32_t, const char16_t*, uint16_t, uint16_t)
+CReportingWorld::CReportingWorld(const CRunSteps& steps) : m_steps(steps)
 {
+    if (CWorldData* data = GetData())
+        data->gameData = &m_game;
+}
+
+// The frame timer is made as the world's Load makes it.
+Result CReportingWorld::Load(WindowHandle, uint16_t width, uint16_t height, uint8_t, uint8_t fullscreen, uint8_t,
+                             uint8_t, uint32_t, const char16_t*, uint16_t, uint16_t)
+{
+    m_pTimerFactor = std::make_unique<CFrameTimer>(GetData());
+    if (Failed(m_pTimerFactor->Init()))
+        return RES_FAIL;
+    if (m_steps.load)
+        m_steps.load(*this);
     fprintf(stderr, "Load %ux%u fullscreen=%u\n", width, height, fullscreen);
     return RES_OK;
 }
@@ -71,14 +85,34 @@ Result CReportingWorld::Load(WindowHandle, uint16_t width, uint16_t height, uint
 Result CReportingWorld::Update()
 {
     ++m_frames;
+    if (m_steps.frame)
+        m_steps.frame(*this, m_frames);
     fprintf(stderr, "frame %d\n", m_frames);
-    return m_frames >= 3 ? RES_FAIL : RES_OK;
+    if (m_frames < (m_steps.endless ? kGiveUpFrames : 3))
+        return RES_OK;
+    if (m_steps.endless)
+        fprintf(stderr, "still running\n");
+    return RES_FAIL;
 }
 
 Result CReportingWorld::Release()
 {
+    if (m_steps.releasing)
+        m_steps.releasing();
     fprintf(stderr, "Release\n");
-    return CVadadiDazidevWorld::Release();
+    IgnoreResult(m_saves.SaveOptions());
+    const Result result = CWorld::Release();
+    if (m_steps.released)
+        m_steps.released();
+    return result;
+}
+
+Result CReportingWorld::OnMessage(CWorldMessage* message)
+{
+    IgnoreResult(CWorld::OnMessage(message));
+    if (message->message == WM_DESTROY && !GetData()->recreating)
+        PostQuitMessage(0);
+    return RES_OK;
 }
 
 CWorld* MakeReportingWorld()

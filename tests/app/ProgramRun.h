@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/saves/SaveFiles.h"
+#include "world/World.h"
 
 class PrivateDisplay;
 
@@ -14,16 +16,39 @@ class PrivateDisplay;
 testing::Matcher<const std::string&> Output(std::vector<std::string> wanted, std::vector<std::string> unwanted = {});
 testing::Matcher<const std::string&> Has(const std::string& text);
 
-// A game world that runs without a renderer: it reports its Load arguments and frames on
-// standard error and asks to stop after three frames.
-class CReportingWorld : public CVadadiDazidevWorld {
+// What a run's world does at its steps besides reporting them; each step may be left out.
+struct CRunSteps {
+    // Runs until something from outside ends it (it gives up after many frames, saying "still
+    // running"); else it asks to stop after three frames.
+    bool endless = false;
+    void (*load)(CWorld& world) = nullptr;              // before the Load line
+    void (*frame)(CWorld& world, int frame) = nullptr;  // before each frame line, from frame 1
+    void (*releasing)() = nullptr;                      // before the release
+    void (*released)() = nullptr;                       // after it
+};
+
+// The world the program runs in these tests, in place of the game world: it loads no renderer and
+// reports its Load arguments, frames and release on standard error. As the game world does, it
+// reads and saves the options file through the game's save files, lets the default window
+// procedure follow each message (Alt+F4, WM_CLOSE) and ends the run when its window is destroyed.
+class CReportingWorld : public CWorld, public CSaveFilesHost {
 public:
+    explicit CReportingWorld(const CRunSteps& steps = {});
+
+    Result LoadOptions(uint32_t language) override { return m_saves.LoadOptions(language); }
     Result Load(WindowHandle, uint16_t width, uint16_t height, uint8_t, uint8_t fullscreen, uint8_t, uint8_t, uint32_t,
                 const char16_t*, uint16_t, uint16_t) override;
     Result Update() override;
     Result Release() override;
+    Result OnMessage(CWorldMessage* message) override;
+    CWorldData* GetData() const override { return CWorld::GetData(); }
 
 private:
+    static constexpr int kGiveUpFrames = 3000;  // 30 s of frames
+
+    CRunSteps m_steps;
+    CGameData m_game{};  // zeroed, as the game world holds it
+    CSaveFiles m_saves{*this, m_game};
     int m_frames = 0;
 };
 

@@ -4,11 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "app/MainWindow.h"
-#include "core/FrameTimer.h"
 #include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/app/ProgramRun.h"
@@ -23,66 +21,56 @@
 
 namespace {
 
-// A world that never stops by itself: something from outside must end its run, else it gives up
-// after many frames and says so.
-class CEndlessWorld : public CReportingWorld {
-public:
-    Result Update() override
-    {
-        ++m_frames;
-        if (m_frames == 2)
-            OnSecondFrame();
-        if (m_frames < kGiveUpFrames)
-            return RES_OK;
-        fprintf(stderr, "still running\n");
-        return RES_FAIL;
-    }
-protected:
-    virtual void OnSecondFrame() {}
-
-private:
-    static constexpr int kGiveUpFrames = 3000;
-    int m_frames = 0;
-};
-
+// Worlds that never stop by themselves: something from outside ends their run on their second
+// frame, else they give up after many frames and say so.
 int g_signal = 0;
 int g_secondSignal = 0;
 
 // Signalled during its run, and again as it starts to save: the save goes on to its end.
-class CSignalledWorld : public CEndlessWorld {
-public:
-    Result Release() override
-    {
-        raise(g_secondSignal);
-        Result result = CEndlessWorld::Release();
-        const std::string options = std::string(getenv("APPDATA")) + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.options.sav";
+CWorld* MakeSignalledWorld()
+{
+    CRunSteps steps;
+    steps.endless = true;
+    steps.frame = [](CWorld&, int frame) {
+        if (frame == 2)
+            raise(g_signal);
+    };
+    steps.releasing = [] { raise(g_secondSignal); };
+    steps.released = [] {
+        const std::string options =
+            std::string(getenv("APPDATA")) + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.options.sav";
         fprintf(stderr, "options %s\n", TempDir::Read(options).empty() ? "lost" : "saved");
-        return result;
-    }
-
-protected:
-    void OnSecondFrame() override { raise(g_signal); }
-};
+    };
+    return new CReportingWorld(steps);
+}
 
 // Another client destroys this process's windows, as `xdotool windowclose` does.
-class CWindowDestroyedWorld : public CEndlessWorld {
-protected:
-    void OnSecondFrame() override
-    {
-        Display* other = XOpenDisplay(nullptr);
+CWorld* MakeWindowDestroyedWorld()
+{
+    CRunSteps steps;
+    steps.endless = true;
+    steps.frame = [](CWorld&, int frame) {
+        Display* other = frame == 2 ? XOpenDisplay(nullptr) : nullptr;
         if (!other)
             return;
         for (unsigned long window : WindowsOfProcess(getpid()))
             XDestroyWindow(other, window);
         XCloseDisplay(other);
-    }
-};
+    };
+    return new CReportingWorld(steps);
+}
 
 // The display goes away under the running world.
-class CDisplayLostWorld : public CEndlessWorld {
-protected:
-    void OnSecondFrame() override { RunningPrivateDisplay()->Stop(); }
-};
+CWorld* MakeDisplayLostWorld()
+{
+    CRunSteps steps;
+    steps.endless = true;
+    steps.frame = [](CWorld&, int frame) {
+        if (frame == 2)
+            RunningPrivateDisplay()->Stop();
+    };
+    return new CReportingWorld(steps);
+}
 
 // A world that minimises its window on its first frame and reports each frame's factor. The
 // clock moves only by the loop's waits (the sleep hook), so every frame but one after a wait
@@ -106,26 +94,18 @@ void CountWait(uint32_t milliseconds)
     }
 }
 
-class CMinimisingWorld : public CReportingWorld {
-public:
-    Result Load(WindowHandle window, uint16_t width, uint16_t height, uint8_t depth, uint8_t fullscreen, uint8_t a,
-                uint8_t b, uint32_t c, const char16_t* d, uint16_t e, uint16_t f) override
-    {
-        m_pTimerFactor = std::make_unique<CFrameTimer>(GetData());
-        if (Failed(m_pTimerFactor->Init()))
-            return RES_FAIL;
-        return CReportingWorld::Load(window, width, height, depth, fullscreen, a, b, c, d, e, f);
-    }
-    Result Update() override
-    {
+CWorld* MakeMinimisingWorld()
+{
+    CRunSteps steps;
+    steps.frame = [](CWorld& world, int) {
         if (!g_minimised) {
-            g_minimised = GetMainWindowInfo()->window;
+            g_minimised = world.GetMainWindowInfo()->window;
             ShowWindow(g_minimised, SW_MINIMIZE);
         }
-        fprintf(stderr, "waits %d factor %.2f\n", g_waits, GetData()->frameFactor);
-        return CReportingWorld::Update();
-    }
-};
+        fprintf(stderr, "waits %d factor %.2f\n", g_waits, world.GetData()->frameFactor);
+    };
+    return new CReportingWorld(steps);
+}
 
 const char* SignalName(int number)
 {
@@ -147,7 +127,7 @@ TEST_F(StartupTest, SignalsEndTheRunThroughTheNormalShutdown)
         EXPECT_EXIT(
             {
                 CatchSessionEndSignals();
-                exit(RunDefault(kBuiltinEngine, []() -> CWorld* { return new CSignalledWorld(); }));
+                exit(RunDefault(kBuiltinEngine, MakeSignalledWorld));
             },
             testing::ExitedWithCode(0),
             Output({"# The session ends (signal " + std::to_string(number) + "): the program shuts down.\n",
@@ -159,7 +139,7 @@ TEST_F(StartupTest, SignalsEndTheRunThroughTheNormalShutdown)
 TEST_F(StartupTest, AWindowDestroyedByAnotherClientEndsTheRunThroughTheNormalShutdown)
 {
     REQUIRE_DISPLAY();
-    EXPECT_EXIT(exit(RunDefault(kBuiltinEngine, []() -> CWorld* { return new CWindowDestroyedWorld(); })),
+    EXPECT_EXIT(exit(RunDefault(kBuiltinEngine, MakeWindowDestroyedWorld)),
                 testing::ExitedWithCode(0),
                 Output({"# Another program destroyed the window: the program shuts down.\n", "Release\n"},
                        {"still running"}));
@@ -170,7 +150,7 @@ TEST_F(StartupTest, ALostDisplayEndsTheRunThroughTheNormalShutdown)
 {
     if (!PrivateDisplay::ServerInstalled())
         GTEST_SKIP() << "needs Xvfb";
-    EXPECT_EXIT(exit(RunOnPrivateDisplay(kBuiltinEngine, []() -> CWorld* { return new CDisplayLostWorld(); })),
+    EXPECT_EXIT(exit(RunOnPrivateDisplay(kBuiltinEngine, MakeDisplayLostWorld)),
                 testing::ExitedWithCode(0),
                 Output({"# The connection to the display was lost: the program shuts down.\n", "Release\n"},
                        {"still running"}));
@@ -185,7 +165,7 @@ TEST_F(StartupTest, MinimisedTheLoopWaitsAndTheNextFrameIsOrdinary)
         {
             SetTestClock(WaitedClock);
             SetSleepHook(CountWait);
-            exit(RunDefault(kBuiltinEngine, []() -> CWorld* { return new CMinimisingWorld(); }));
+            exit(RunDefault(kBuiltinEngine, MakeMinimisingWorld));
         },
         testing::ExitedWithCode(0), Has("waits 0 factor 0.00\nframe 1\nwaits 3 factor 0.00\nframe 2\n"));
 }
@@ -205,7 +185,7 @@ TEST_F(StartupTest, MinimisedGatedFramesRunWithoutWaiting)
                     ShowWindow(g_minimised, SW_RESTORE);
                 return true;
             });
-            exit(RunDefault(kBuiltinEngine, []() -> CWorld* { return new CMinimisingWorld(); }));
+            exit(RunDefault(kBuiltinEngine, MakeMinimisingWorld));
         },
         testing::ExitedWithCode(0), Has("waits 0 factor 0.00\nframe 1\nwaits 0 factor 0.00\nframe 2\n"));
 }

@@ -13,7 +13,6 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "base/WideString.h"
-#include "game/VadadiDazidevWorld.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/platform/TestSwitches.h"
 #include "platform/dialog/Win32Dialog.h"
@@ -29,16 +28,15 @@ namespace {
 const char kLoadingBox[] = "Error (v1,203): An error occurred while loading.\n\nThe application will now exit.";
 
 // The reporting world that also names the renderer module start-up chose.
-class CRendererReportingWorld : public CReportingWorld {
-public:
-    Result Load(WindowHandle window, uint16_t width, uint16_t height, uint8_t depth, uint8_t fullscreen, uint8_t a,
-                uint8_t b, uint32_t c, const char16_t* d, uint16_t e, uint16_t f) override
-    {
-        const CModuleDescriptor* chosen = GetData()->chosenModules[kModule3D].descriptor;
+CWorld* MakeRendererReportingWorld()
+{
+    CRunSteps steps;
+    steps.load = [](CWorld& world) {
+        const CModuleDescriptor* chosen = world.GetData()->chosenModules[kModule3D].descriptor;
         fprintf(stderr, "renderer %u\n", chosen ? chosen->id : 0u);
-        return CReportingWorld::Load(window, width, height, depth, fullscreen, a, b, c, d, e, f);
-    }
-};
+    };
+    return new CReportingWorld(steps);
+}
 
 // A whole "options.sav" of that version with the full-screen choice, language 3, the brightness
 // and all else zero.
@@ -55,63 +53,41 @@ std::string Options(uint16_t version, uint8_t fullscreen, uint8_t brightness = 1
 }
 
 // The reporting world that also tells whether its release saved the options of a windowed run.
-class CSavingWorld : public CReportingWorld {
-public:
-    Result Release() override
-    {
-        Result result = CReportingWorld::Release();
-        std::string file = std::string(getenv("APPDATA")) + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.options.sav";
-        fprintf(stderr, "saved %s\n", TempDir::Read(file) == Options(12, 0) ? "as read" : "otherwise");
-        return result;
-    }
-};
-
 CWorld* MakeSavingWorld()
 {
-    return new CSavingWorld();
+    CRunSteps steps;
+    steps.released = [] {
+        std::string file = std::string(getenv("APPDATA")) + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.options.sav";
+        fprintf(stderr, "saved %s\n", TempDir::Read(file) == Options(12, 0) ? "as read" : "otherwise");
+    };
+    return new CReportingWorld(steps);
 }
 
 // A world that replaces its main window on the first frame, as the switch between window and full
 // screen does, and reports the focus flag of each frame.
-class CWindowReplacingWorld : public CReportingWorld {
-public:
-    Result Update() override
-    {
-        CMainWindowInfo* info = GetMainWindowInfo();
-        const bool replace = m_frames++ == 0;
-        if (replace && (Failed(DestroyMainWindow(info)) || Failed(CreateMainWindow(this, 640, 480, 0, 32, info)) ||
-                        Failed(ShowMainWindow(this, info))))
-            return RES_FAIL;
-        fprintf(stderr, "focus %u\n", GetData()->hasFocus);
-        return CReportingWorld::Update();
-    }
-
-private:
-    int m_frames = 0;
-};
+CWorld* MakeWindowReplacingWorld()
+{
+    CRunSteps steps;
+    steps.frame = [](CWorld& world, int frame) {
+        CMainWindowInfo* info = world.GetMainWindowInfo();
+        if (frame == 1 && (Failed(DestroyMainWindow(info)) || Failed(CreateMainWindow(&world, 640, 480, 0, 32, info)) ||
+                           Failed(ShowMainWindow(&world, info))))
+            fprintf(stderr, "not replaced\n");
+        fprintf(stderr, "focus %u\n", world.GetData()->hasFocus);
+    };
+    return new CReportingWorld(steps);
+}
 
 // A world that presses Alt+F4 on its first frame, as a user would, and gives up after many more.
-class CAltF4World : public CReportingWorld {
-public:
-    Result Update() override
-    {
-        ++m_frames;
-        if (m_frames == 1)
-            fprintf(stderr, "Alt+F4 %s\n", PressKeyChord({"Alt_L", "F4"}) ? "pressed" : "not pressed");
-        if (m_frames < kGiveUpFrames)
-            return RES_OK;
-        fprintf(stderr, "still running\n");
-        return RES_FAIL;
-    }
-
-private:
-    static constexpr int kGiveUpFrames = 3000;  // 30 s of frames
-    int m_frames = 0;
-};
-
 CWorld* MakeAltF4World()
 {
-    return new CAltF4World();
+    CRunSteps steps;
+    steps.endless = true;
+    steps.frame = [](CWorld&, int frame) {
+        if (frame == 1)
+            fprintf(stderr, "Alt+F4 %s\n", PressKeyChord({"Alt_L", "F4"}) ? "pressed" : "not pressed");
+    };
+    return new CReportingWorld(steps);
 }
 
 uint64_t g_clock = 0;
@@ -198,7 +174,7 @@ TEST_F(StartupTest, OnlyTheTestSwitchChangesStartUpsRenderer)
                 ScopedEnv renderer("VD_MODULE_3D", module);
                 ResetTestSwitches();
                 SetShiftHeldAtStart(true);
-                exit(RunDefault(kBuiltinEngine, [] { return static_cast<CWorld*>(new CRendererReportingWorld()); }));
+                exit(RunDefault(kBuiltinEngine, MakeRendererReportingWorld));
             },
             testing::ExitedWithCode(0), Has(module ? "renderer 4\n" : "renderer 2\n"));
     }
@@ -298,17 +274,18 @@ TEST_F(StartupTest, AltF4EndsTheProgramWithItsNormalShutdown)
     if (!PrivateDisplay::ServerInstalled())
         GTEST_SKIP() << "needs Xvfb";
     EXPECT_EXIT(exit(RunOnPrivateDisplay(EngineText("FRAME_TIMER = 100\n"), MakeAltF4World)),
-                testing::ExitedWithCode(0), Output({"Alt+F4 pressed\nRelease\n"}, {"still running", "Error ("}));
+                testing::ExitedWithCode(0),
+                Output({"Alt+F4 pressed\n", "Release\n"}, {"still running", "Error ("}));
 }
 
 TEST_F(StartupTest, TheFocusFlagFollowsAReplacedMainWindow)
 {
     REQUIRE_DISPLAY();
-    EXPECT_EXIT(exit(RunDefault(kBuiltinEngine, []() -> CWorld* { return new CWindowReplacingWorld(); })),
-                testing::ExitedWithCode(0), Has("frame 1\nfocus 1\nframe 2\nfocus 1\nframe 3\nRelease\n"));
+    EXPECT_EXIT(exit(RunDefault(kBuiltinEngine, MakeWindowReplacingWorld)), testing::ExitedWithCode(0),
+                Output({"focus 1\nframe 1\nfocus 1\nframe 2\nfocus 1\nframe 3\nRelease\n"}, {"not replaced"}));
     // Frames driven by the timer go on after the window that held it is gone.
-    EXPECT_EXIT(exit(RunDefault(EngineText("FRAME_TIMER = 100\n"), []() -> CWorld* { return new CWindowReplacingWorld(); })),
-                testing::ExitedWithCode(0), Has("frame 3\nRelease\n"));
+    EXPECT_EXIT(exit(RunDefault(EngineText("FRAME_TIMER = 100\n"), MakeWindowReplacingWorld)),
+                testing::ExitedWithCode(0), Output({"frame 3\nRelease\n"}, {"not replaced"}));
 }
 
 TEST_F(StartupTest, TheIdleLoopSleepsBetweenFrames)
@@ -327,7 +304,7 @@ TEST_F(StartupTest, TheIdleLoopSleepsBetweenFrames)
 TEST_F(StartupTest, TheLanguageEventRetitlesTheWindow)
 {
     REQUIRE_DISPLAY();
-    class CTitledWorld : public CVadadiDazidevWorld {
+    class CTitledWorld : public CWorld {
     public:
         Result GetTitle(const char16_t*, const char16_t*, char16_t* out, size_t capacity) override
         {

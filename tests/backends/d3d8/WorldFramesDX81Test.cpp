@@ -17,7 +17,6 @@
 #include "base/WideString.h"
 #include "core/BuiltinSettings.h"
 #include "core/ParamsReader.h"
-#include "game/VadadiDazidevWorld.h"
 #include "tests/support/platform/D3D8TestHooks.h"
 #include "tests/support/platform/TestSwitches.h"
 #include "platform/win32/Win32Window.h"
@@ -47,42 +46,43 @@ RgbPixel WindowPixel(int x, int y, int height)
     return RgbPixel{rgba[0], rgba[1], rgba[2]};
 }
 
-// The game world as start-up makes it, reporting on standard error what its third frame finds:
-// the renderer in use, the frames presented, the centre of the back buffer and of the window;
-// then it asks to stop.
-class CSamplingWorld : public CVadadiDazidevWorld {
-public:
-    Result Update() override
-    {
-        const Result result = CVadadiDazidevWorld::Update();
-        if (++m_frames < 3)
-            return result;
-        auto* engine = dynamic_cast<C3DEngineDX81*>(Get3DEngine());
-        IDirect3DDevice8* device = engine ? engine->GetState().device : nullptr;
-        const CWorldData* d = GetData();
-        const int x = d->workingWidth / 2;
-        const int y = d->workingHeight / 2;
-        fprintf(stderr, "renderer %s presents %u\n", engine ? "DX81" : "other",
-                device ? D3D8InspectDevice(device).stats.presents : 0u);
-        fprintf(stderr, "back buffer %s\n", Rgb(D3D8BackBufferPixel(device, x, y)).c_str());
-        fprintf(stderr, "window %s\n", Rgb(WindowPixel(x, y, d->workingHeight)).c_str());
-        return RES_FAIL;
-    }
+// The program's own world, kept for the frame gate below.
+CWorld* g_sampled = nullptr;
+int g_framesLet = 0;
 
-private:
-    int m_frames = 0;
-};
-
-CWorld* MakeSamplingWorld()
+CWorld* MakeSampledWorld()
 {
-    auto* world = new CSamplingWorld();
-    FillWorldFactories(world);
-    return world;
+    g_sampled = CreateGameWorld();
+    return g_sampled;
 }
 
-CWorld* MakeGameWorld()
+// What the world's frames left, on standard error: the renderer in use, the frames presented,
+// the centre of the back buffer and of the window.
+void ReportFrames(CWorld& world)
 {
-    return new CVadadiDazidevWorld();
+    auto* engine = dynamic_cast<C3DEngineDX81*>(world.Get3DEngine());
+    IDirect3DDevice8* device = engine ? engine->GetState().device : nullptr;
+    const CWorldData* d = world.GetData();
+    const int x = d->workingWidth / 2;
+    const int y = d->workingHeight / 2;
+    fprintf(stderr, "renderer %s presents %u\n", engine ? "DX81" : "other",
+            device ? D3D8InspectDevice(device).stats.presents : 0u);
+    fprintf(stderr, "back buffer %s\n", Rgb(D3D8BackBufferPixel(device, x, y)).c_str());
+    fprintf(stderr, "window %s\n", Rgb(WindowPixel(x, y, d->workingHeight)).c_str());
+}
+
+// The frame gate: two frames run, then their report, and the run ends.
+bool ReportAfterTwoFrames()
+{
+    if (g_framesLet < 2) {
+        ++g_framesLet;
+        return true;
+    }
+    if (g_framesLet++ == 2) {
+        ReportFrames(*g_sampled);
+        PostQuitMessage(0);
+    }
+    return false;
 }
 
 // The built-in game settings without the start-up logos, so that the program begins with its
@@ -228,7 +228,8 @@ TEST_F(WorldFramesDX81Test, TheProgramPresentsTheClearColourUnderTheLoadingScree
     EXPECT_EXIT(
         {
             SetShiftHeldAtStart(true);
-            exit(RunProgramIn(folder, MakeSamplingWorld));
+            SetFrameGate(ReportAfterTwoFrames);
+            exit(RunProgramIn(folder, MakeSampledWorld));
         },
         testing::ExitedWithCode(0),
         testing::MakeMatcher(new CPresentedGreyMatcher()));
@@ -245,7 +246,7 @@ TEST_F(WorldFramesDX81Test, NoDeviceEndsTheStartUpWithTheLoadingBox)
                     D3D8FailCreateDevice(type, flags, D3DERR_NOTAVAILABLE);
             }
             SetShiftHeldAtStart(true);
-            exit(RunProgramIn("", MakeGameWorld));
+            exit(RunProgramIn("", CreateGameWorld));
         },
         testing::ExitedWithCode(255),
         Contains("Error (v1,203): An error occurred while loading.\n\nThe application will now exit.\n\n"
