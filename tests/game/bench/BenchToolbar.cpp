@@ -9,25 +9,33 @@
 
 #include "core/BuiltinSettings.h"
 #include "engine3d/Font.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/MemoryRenderer.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WorldDataDefaults.h"
+#include "tests/support/WorldTestModules.h"
 #include "tools/PakWriter.h"
 #include "tools/RawFileWriter.h"
+#include "world/World.h"
 
 namespace {
 
 constexpr uint32_t kItems = 20;
 constexpr int kFrames = 5000;
 
-class CBenchWorld : public CVadadiDazidevWorld {
+// The language texts' view of the bench: the world's data block and the fixture font.
+class CBenchTextsHost : public CLanguageTextsHost {
 public:
-    using CVadadiDazidevWorld::m_p3DEngine;
-    using CVadadiDazidevWorld::m_pMainFont;
+    CBenchTextsHost(const CWorld& world, CVarnFont& font) : m_world(world), m_font(font) {}
+    CWorldData* GetData() const override { return m_world.GetData(); }
+    CVarnFont* GetMainFont() const override { return &m_font; }
+
+private:
+    const CWorld& m_world;
+    CVarnFont& m_font;
 };
 
 } // namespace
@@ -49,33 +57,33 @@ int main()
         return 1;
     }
 
+    // The engine's world on the memory renderer with the game's data and its strings.
     CParamsText game(kGameSettingsText, kGameSettingsLength);
-    CBenchWorld world;
+    CWorld world;
+    CGameData gameData{};
+    CWorldData* data = world.GetData();
+    data->gameData = &gameData;
+    ChooseTestModule(data, kModule3D, [](CWorldData* d) -> CBaseObject* { return new CMemoryEngine(d); });
     if (Failed(world.SetParameters(nullptr, &game, nullptr, dir.WideFile("main.pak").c_str(), 0, FindPackerEntry,
-                                   nullptr))) {
+                                   nullptr)) ||
+        Failed(world.Load(MemoryRenderer::Window(), 1024, 768, 32, 0, 0, 0, 1, nullptr, 0, 0))) {
         fprintf(stderr, "cannot set up the world\n");
         return 1;
     }
-    CWorldData* data = world.GetData();
-    CMath3D math;
-    SetDefaultWorld(data, &math, 1024, 768);
-    auto* engine = new CMemoryEngine(data);
-    world.m_p3DEngine.reset(engine);
-    if (Failed(engine->Load(MemoryRenderer::Window()))) {
-        fprintf(stderr, "cannot load the engine\n");
-        return 1;
-    }
+    auto* engine = static_cast<CMemoryEngine*>(world.Get3DEngine());
     CVarnFont font(data, engine);
     if (Failed(font.Create(kFontScreenText, 64))) {
         fprintf(stderr, "cannot make the font\n");
         return 1;
     }
     LoadFixtureGlyphs(&font);
-    world.m_pMainFont = world.GetGameData()->m_pMainFont = &font;
-    CTextStyles& styles = world.GetGameData()->m_TextStyles;
+    gameData.m_pMainFont = &font;
+    CTextStyles& styles = gameData.m_TextStyles;
     styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = kFixtureScale;
     data->frameFactor = 1.0;
-    if (Failed(world.LoadLanguage(0))) {
+    CBenchTextsHost host(world, font);
+    CLanguageTexts texts(host, gameData);
+    if (Failed(texts.LoadTables(0))) {
         fprintf(stderr, "cannot load the strings\n");
         return 1;
     }
