@@ -17,6 +17,7 @@
 #include "tests/support/LevelTestKit.h"
 #include "tests/support/MemoryRenderer.h"
 #include "tests/support/WorldDataDefaults.h"
+#include "tests/support/WorldTestModules.h"
 #include "tools/ObjectFileWriter.h"
 #include "tools/PakWriter.h"
 #include "tools/RawFileWriter.h"
@@ -149,9 +150,8 @@ void CFuzzGame::UseSoundBank(uint16_t count)
 CFuzzTextGame::CFuzzTextGame(bool charset)
 {
     CWorldData* data = World().GetData();
+    FUZZ_CHECK(LoadMemoryRenderer(World()) != nullptr);
     SetDefaultWorld(data, &m_math, 1024, 768);
-    World().m_p3DEngine.reset(new CMemoryEngine(data));
-    FUZZ_CHECK(Engine().Load(MemoryRenderer::Window()) == RES_OK);
     CTextStyles& styles = Data().m_TextStyles;
     for (float* size : {styles.m_MenuSize, styles.m_GameSize, styles.m_ToolbarSize, styles.m_LegalsSize})
         size[0] = size[1] = kFixtureScale;
@@ -179,7 +179,7 @@ Result CFuzzTextGame::Open(const std::map<std::string, std::string>& files)
 
 CMemoryEngine& CFuzzTextGame::Engine()
 {
-    return *static_cast<CMemoryEngine*>(World().m_p3DEngine.get());
+    return *static_cast<CMemoryEngine*>(World().Get3DEngine());
 }
 
 std::string StringTableName(const std::string& language, const std::string& section, bool charset)

@@ -18,6 +18,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WorldDataDefaults.h"
+#include "tests/support/WorldTestModules.h"
 #include "tools/PakWriter.h"
 #include "tools/RawFileWriter.h"
 #include "world/ModuleRegistry.h"
@@ -25,7 +26,6 @@
 class CScreensWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nState;
-    using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_nCurrentScene;
@@ -64,17 +64,15 @@ protected:
                   RES_OK);
         ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
         RegisterGameComponents(m_world.GetComponentFactory());
+        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world, module), nullptr);
         SetDefaultWorld(Data(), &m_math, 1024, 768);
         WStrCopy(Data()->dataFolder, kMaxPathUnits, m_dir.WideFile("").c_str());
-        Data()->chosenModules[kModule3D].descriptor = FindModuleDescriptor(kModule3D, module);
         Data()->frameFactor = 1.0;
-        m_world.m_p3DEngine.reset(new CMemoryEngine(Data()));
-        ASSERT_EQ(Engine()->Load(MemoryRenderer::Window()), RES_OK);
     }
 
     CWorldData* Data() { return m_world.GetData(); }
     CGameData& Game() { return *m_world.GetGameData(); }
-    CMemoryEngine* Engine() { return static_cast<CMemoryEngine*>(m_world.m_p3DEngine.get()); }
+    CMemoryEngine* Engine() { return m_engine; }
     uint32_t EngineObjects() { return Engine()->GetObjectCount() + Engine()->GetTextureCount(); }
     const std::vector<MemoryDraw>& Draws() { return Engine()->Draws(); }
     // x, y, u and v of each vertex.
@@ -93,5 +91,6 @@ protected:
     std::unique_ptr<CParamsText> m_params;
     CMath3D m_math;
     CScreensWorld m_world;
+    CMemoryEngine* m_engine = nullptr;
     static inline std::u16string s_log;
 };

@@ -11,6 +11,7 @@
 #include "tests/support/FontFixtures.h"
 #include "tests/support/MemoryRenderer.h"
 #include "tests/support/WorldDataDefaults.h"
+#include "tests/support/WorldTestModules.h"
 #include "tools/FontBake.h"
 #include "tools/RawFileWriter.h"
 #include "tools/vddata/StringSources.h"
@@ -42,9 +43,8 @@ protected:
         GameWorldTest::SetUp();
         const uint32_t fontType = GetParam();
         CWorldData* data = m_world.GetData();
+        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world), nullptr);
         SetDefaultWorld(data, &m_math, 1024, 768);
-        m_world.m_p3DEngine.reset(m_engine = new CMemoryEngine(data));
-        ASSERT_EQ(m_engine->Load(MemoryRenderer::Window()), RES_OK);
         CTextStyles& styles = Data().m_TextStyles;
         styles.m_GameSize[0] = styles.m_GameSize[1] = styles.m_LegalsSize[0] = styles.m_LegalsSize[1] = kFixtureScale;
         styles.m_nPopupBorder = 100;

@@ -5,6 +5,8 @@
 
 #include "world/ModuleRegistry.h"
 #include "core/WorldData.h"
+#include "tests/support/MemoryRenderer.h"
+#include "world/World.h"
 
 CTestModuleConfig g_testModules;
 std::vector<std::string> g_moduleCalls;
@@ -217,4 +219,14 @@ void ChooseAllTestModules(CWorldData* data)
     ChooseTestModule(data, kModuleAudio, CreateTestAudio);
     ChooseTestModule(data, kModuleInput, CreateTestInput);
     ChooseTestModule(data, kModuleNetwork, CreateTestNetwork);
+}
+
+CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module)
+{
+    CWorldData* data = world.GetData();
+    const auto create = [](CWorldData* d) -> CBaseObject* { return new (std::nothrow) CMemoryEngine(d); };
+    data->chosenModules[kModule3D] = CModuleEntry{FindModuleDescriptor(kModule3D, module), create, nullptr};
+    if (Failed(world.CWorld::Load(MemoryRenderer::Window(), 1024, 768, 32, 0, 0, 0, 1, nullptr, 0, 0)))
+        return nullptr;
+    return static_cast<CMemoryEngine*>(world.Get3DEngine());
 }

@@ -8,6 +8,10 @@
 #include "core/ModuleTypes.h"
 #include "engine3d/Camera.h"
 #include "engine3d/Engine.h"
+#include "world/ModuleRegistry.h"
+
+class CMemoryEngine;
+class CWorld;
 
 // Modules for world tests: each records its calls in one shared log, and fails where told.
 struct CTestModuleConfig {
@@ -98,3 +102,8 @@ void ReleaseTestModule(CBaseObject* module);
 void ChooseTestModule(CWorldData* data, uint32_t kind, ModuleCreate create);
 // The 3D, audio, input and network test modules, all chosen.
 void ChooseAllTestModules(CWorldData* data);
+
+// The world given a 1024 x 768 memory renderer as start-up gives it its renderer: chosen in the
+// data block under the module's descriptor, then the engine's share of the loading (CWorld::Load,
+// without what the world's class adds to it). The engine; null when that load failed.
+CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module = kModuleId3DOpenGL);

@@ -12,6 +12,7 @@
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/MemoryRenderer.h"
 #include "tests/support/WorldDataDefaults.h"
+#include "tests/support/WorldTestModules.h"
 #include "levels/Level.h"
 #include "tools/ByteWriter.h"
 #include "tools/MiniGameFileWriter.h"
@@ -66,9 +67,8 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
+        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world), nullptr);
         SetDefaultWorld(m_world.GetData(), &m_math, 1024, 768);
-        m_world.m_p3DEngine.reset(new CMemoryEngine(m_world.GetData()));
-        ASSERT_EQ(Engine()->Load(MemoryRenderer::Window()), RES_OK);
         m_world.m_nSceneCount = 3;
         m_world.GetData()->frameFactor = 1.0;
         RandomSeed(m_world.GetData()->random, 11);
@@ -106,7 +106,7 @@ protected:
     void GiveHint(uint16_t count) { m_world.m_pHint = HintHolding(m_world.GetData(), count); }
     CHint* Hint() { return m_world.m_pHint.get(); }
 
-    CMemoryEngine* Engine() { return static_cast<CMemoryEngine*>(m_world.m_p3DEngine.get()); }
+    CMemoryEngine* Engine() { return m_engine; }
 
     // The scene block of the quads, for a level model.
     static CSceneBlockModel Scene(const std::vector<CQuadPart>& quads)
@@ -204,5 +204,6 @@ protected:
     }
 
     CMath3D m_math;
+    CMemoryEngine* m_engine = nullptr;
     std::vector<std::unique_ptr<CSceneObject>> m_levels;
 };
