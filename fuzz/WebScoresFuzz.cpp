@@ -3,14 +3,18 @@
 // answer to its own post. Input: u8 bits (the finished records), then answers, each a u8 size
 // and its bytes.
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "base/WideString.h"
-#include "fuzz/FuzzGame.h"
+#include "core/BuiltinSettings.h"
+#include "core/ParamsReader.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/saves/ProfileProgress.h"
 #include "game/scores/WebScoring.h"
 #include "modules/NetworkEngine.h"
+#include "tests/support/ScoreClientWorld.h"
 
 namespace {
 
@@ -103,17 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Answers answers;
     while (input.Left())
         answers.push_back(input.TakeBytes(input.Take<uint8_t>()));
-    CFuzzGame game;
-    CTestWorld& world = game.World();
-    world.m_nSceneCount = 2;
-    CGameData& g = game.Data();
+    static const bool appData = setenv("APPDATA", (FuzzFolder() + "/appdata").c_str(), 1) == 0;
+    FUZZ_CHECK(appData);
+    CParamsText settings(kGameSettingsText, kGameSettingsLength);
+    CScoreClientWorld world(settings, 2);
+    FUZZ_CHECK(world.Open() == RES_OK);
+    CGameData& g = *world.GetGameData();
     FinishRecords(g, finished);
     WStrCopy(g.m_szWebScoringServerUrl, kUrlUnits, u"http://127.0.0.1/scores");
     WStrCopy(g.m_szAppName, kAppNameUnits, u"VadadiDazidev");
     WStrCopy(g.m_szLogin, kLoginUnits, u"bob");
     WStrCopy(g.m_szPassword, kPasswordUnits, u"my pass");
     auto* engine = new CAnsweringEngine(world.GetData(), answers);
-    world.m_pNetworkEngine.reset(engine);
+    world.UseNetwork(std::unique_ptr<CNetworkEngine>(engine));
     CWebScoring client(&world);
     CCheckedPages pages(client);
     client.SetPages(&pages);

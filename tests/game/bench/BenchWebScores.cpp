@@ -11,61 +11,15 @@
 #include "base/WideString.h"
 #include "core/BuiltinSettings.h"
 #include "core/ParamsReader.h"
-#include "core/Stream.h"
-#include "engine3d/ObjectTypes.h"
 #include "game/GameData.h"
-#include "game/saves/ProfileFiles.h"
-#include "game/saves/SaveFiles.h"
-#include "game/scores/ScoreWorld.h"
 #include "game/scores/WebScoring.h"
+#include "tests/support/ScoreClientWorld.h"
 #include "tests/support/ScoreTestServer.h"
 #include "tests/support/TempDir.h"
-#include "world/World.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr uint32_t kLevels = 20;
-
-// What the score client reaches: the engine's world for the data block, the real network engine,
-// and the game's save and profile files built alone over 20 levels and an empty game state.
-class CBenchScoreWorld : public CScoreWorld, public CSaveFilesHost, public CProfileGame {
-public:
-    explicit CBenchScoreWorld(CParamsReader& game)
-    {
-        m_world.GetData()->gameData = &m_game;
-        m_ready = Succeeded(m_world.SetParameters(nullptr, &game, nullptr, nullptr, 0, nullptr, nullptr)) &&
-                  Succeeded(m_saves.GetDataFolder()) && Succeeded(m_profiles.LoadProfiles());
-    }
-    bool IsReady() const { return m_ready; }
-
-    CWorldData* GetData() const override { return m_world.GetData(); }
-    CNetworkEngine* GetNetworkEngine() const override { return m_network.get(); }
-    CGameData* GetGameData() override { return &m_game; }
-    uint32_t GetSceneCount() const override { return kLevels; }
-    Result SaveOptions() override { return m_saves.SaveOptions(); }
-    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_profiles.SaveProfileSlot(mode, slot); }
-
-    uint32_t GetTooltipCount() const override { return 0; }
-    uint32_t GetCurrentSceneIndex() const override { return kNoIndex; }
-    CGameLevel* GetScene(uint32_t) const override { return nullptr; }
-    void ClearPopups() override {}
-    Result ReadGameState(CStream&, const uint32_t*) override { return RES_OK; }
-    bool WriteGameState(CStream& stream) override
-    {
-        const uint32_t scenes[3] = {kNoIndex, kNoIndex, kNoIndex};
-        return stream.Write(scenes, sizeof(uint32_t), 3);
-    }
-
-private:
-    CWorld m_world;
-    CGameData m_game{};
-    std::unique_ptr<CNetworkEngineWin32> m_network = std::make_unique<CNetworkEngineWin32>(m_world.GetData());
-    CSaveFiles m_saves{*this, m_game};
-    CProfileFiles m_profiles{*this, m_game, m_saves};
-    bool m_ready = false;
-};
 
 double Milliseconds(Clock::time_point start)
 {
@@ -79,11 +33,12 @@ int main()
     TempDir dir;
     setenv("APPDATA", dir.File("appdata").c_str(), 1);
     CParamsText game(kGameSettingsText, kGameSettingsLength);
-    CBenchScoreWorld world(game);
-    if (!world.IsReady()) {
+    CScoreClientWorld world(game, 20);
+    if (Failed(world.Open()) || Failed(world.GetProfiles().LoadProfiles())) {
         fprintf(stderr, "cannot set up the saves and profiles\n");
         return 1;
     }
+    world.UseNetwork(std::make_unique<CNetworkEngineWin32>(world.GetData()));
     ScoreTestServer server;
     server.AddAccount("bob", {"my pass", "bob@example.org"});
     CGameData& data = *world.GetGameData();

@@ -1,12 +1,21 @@
 #include "game/scores/WebScoring.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <memory>
 
 #include "backends/network/NetworkEngineWin32.h"
 #include "base/WideString.h"
+#include "core/BuiltinSettings.h"
+#include "core/Log.h"
+#include "core/ParamsReader.h"
+#include "game/saves/ProfileProgress.h"
 #include "platform/wininet/WinInet.h"
-#include "tests/game/GameWorldFixture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScoreClientWorld.h"
 #include "tests/support/ScoreTestServer.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -18,15 +27,16 @@ const CLevelTime kNoTime = {kNoTimeUnits, kNoTimeCount, kNoTimeCount};
 // The client against the loopback score server, driven as the menu dialog drives it: each frame
 // of the web sub-state runs only while the client is idle, and the next sub-state is set before
 // a send, so what the answer sets stays.
-class WebScoringTest : public GameWorldTest, public CWebScorePages {
+class WebScoringTest : public ::testing::Test, public CWebScorePages {
 protected:
     void SetUp() override
     {
-        GameWorldTest::SetUp();
+        s_log.clear();
+        SetLogDebugHook([](const char16_t* text) { s_log += text; });
         ASSERT_TRUE(m_server.Listening());
-        m_world.m_pNetworkEngine.reset(new CNetworkEngineWin32(m_world.GetData()));
-        m_world.m_nSceneCount = 2;
+        ASSERT_EQ(m_world.Open(), RES_OK);
         ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
+        m_world.UseNetwork(std::make_unique<CNetworkEngineWin32>(m_world.GetData()));
         SetAccount(m_server.BaseUrl(), u"bob", u"my pass");
         WStrCopy(Data().m_szEmail, kEmailUnits, u"bob@example.org");
         Data().m_nNormalModeVersion = 3;
@@ -38,8 +48,9 @@ protected:
     {
         InternetSetTimeouts(0, 0);
         EXPECT_EQ(m_client.Release(), RES_OK);
-        GameWorldTest::TearDown();
+        SetLogDebugHook(nullptr);
     }
+    CGameData& Data() { return *m_world.GetGameData(); }
 
     void SetWebSubState(uint32_t subState) override { m_subState = subState; }
     void SetPage(uint32_t page) override { m_pages.push_back(page); }
@@ -99,6 +110,11 @@ protected:
     }
     std::string LastTarget() const { return m_server.Requests().back().target; }
 
+    TempDir m_dir;
+    ScopedEnv m_appData{"APPDATA", m_dir.File("appdata").c_str()};
+    CParamsText m_game{kGameSettingsText, kGameSettingsLength};
+    CScoreClientWorld m_world{m_game, 2};
+    static inline std::u16string s_log;
     ScoreTestServer m_server;
     CWebScoring m_client{&m_world};
     uint32_t m_subState = kWebIdle;
@@ -226,7 +242,7 @@ TEST_F(WebScoringTest, SendsThatCannotGoOutFailWithoutTouchingTheRecords)
 
     // A record whose URL would pass its buffer is not queued.
     SetAccount(u"http://127.0.0.1:1/" + std::u16string(230, u'a'), u"bob", std::u16string(12, u'\u00E9').c_str());
-    m_world.m_nSceneCount = 100;
+    m_world.SetLevels(100);
     CProfileProgress& record = Data().Progress(1, 0);
     ASSERT_EQ(PrepareProgressRecord(record, 100), RES_OK);
     record.m_bFinished = 1;
@@ -239,6 +255,6 @@ TEST_F(WebScoringTest, SendsThatCannotGoOutFailWithoutTouchingTheRecords)
 
     CWebScoring offline(&m_world);
     EXPECT_EQ(m_client.Release(), RES_OK);
-    m_world.m_pNetworkEngine.reset();
+    m_world.UseNetwork(nullptr);
     EXPECT_EQ(offline.Init(), RES_FAIL);
 }
