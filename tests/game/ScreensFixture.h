@@ -25,9 +25,7 @@
 
 class CScreensWorld : public CVadadiDazidevWorld {
 public:
-    using CVadadiDazidevWorld::m_nState;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPendingState;

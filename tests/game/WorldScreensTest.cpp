@@ -34,7 +34,7 @@ TEST_F(WorldScreensTest, TheStarsAreASquareOfTheLowerLeftQuarterAndPlayTheirSoun
     EXPECT_EQ(m_files["_raw.full.Win32/_menu_stars.raw"].size(), 17u) << "header of \"Sample\" and one u32";
     Open();
     ASSERT_EQ(m_world.MakeStars(), RES_OK);
-    CStars& stars = *m_world.m_pStars;
+    CStars& stars = *m_world.GetStars();
     EXPECT_FLOAT_EQ(stars.GetHalfWidth(), 16.0f);
     EXPECT_FLOAT_EQ(stars.GetHalfDiagonal(), 22.627417f);
     EXPECT_EQ(Corners(stars.GetSprite()),
@@ -67,7 +67,7 @@ TEST_F(WorldScreensTest, TheWorldMakesEveryScreenAndReleasesThemAll)
     Open(kModuleId3DDX81);
     ASSERT_EQ(m_world.MakeStars(), RES_OK);
     ASSERT_EQ(m_world.MakeBackground(), RES_OK);
-    EXPECT_EQ(m_world.m_nState, 2u) << "logo 2 shows first";
+    EXPECT_EQ(m_world.GetState(), 2u) << "logo 2 shows first";
     ASSERT_EQ(m_world.MakeScreenshot(), RES_OK);
     ASSERT_EQ(m_world.MakeLayeredMenus(), RES_OK);
     EXPECT_EQ(s_log, u"");
@@ -82,7 +82,7 @@ TEST_F(WorldScreensTest, WithoutLogosTheStartStateStaysAndEachFailureLogsItsLine
     Raw("_menu_1.raw", "cut");
     Open();
     ASSERT_EQ(m_world.MakeBackground(), RES_OK);
-    EXPECT_EQ(m_world.m_nState, kInitialState);
+    EXPECT_EQ(m_world.GetState(), kInitialState);
     EXPECT_EQ(m_world.MakeStars(), RES_FAIL);
     EXPECT_EQ(m_world.MakeScreenshot(), RES_FAIL);
     EXPECT_EQ(m_world.MakeLayeredMenus(), RES_FAIL);
