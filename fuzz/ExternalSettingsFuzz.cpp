@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckSettings(game);
     if (Failed(game.World().ReloadMoreGames(0)))
         return 0;
-    CMoreGamesPage& page = *game.World().m_pMoreGames;
+    CMoreGamesPage& page = *game.World().GetMoreGamesPage();
     FUZZ_CHECK(page.GetPage() < std::max(page.GetPageCount(), 1u));
     for (int frame = 0; frame < 3; ++frame) {
         IgnoreResult(page.Process());

@@ -48,7 +48,6 @@ class CTestWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pMoreGames;
     using CVadadiDazidevWorld::m_pLabels;
     using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pTimer;

@@ -75,7 +75,7 @@ protected:
     void PlayClickSound() override { ++m_clicks; }
     float GetFrameWidth() override { return 600.0f; }
 
-    CMoreGamesPage& Page() { return *m_world.m_pMoreGames; }
+    CMoreGamesPage& Page() { return *m_world.GetMoreGamesPage(); }
     void Press(uint32_t button)
     {
         m_clicked = button;
@@ -217,7 +217,7 @@ TEST_P(MoreGamesPageTest, EmptyAndOverlongConfigurationsStillGiveAUsablePage)
     m_files.erase("more_games.png");
     Open();
     EXPECT_EQ(m_world.ReloadMoreGames(0), RES_FAIL);
-    EXPECT_EQ(m_world.m_pMoreGames, nullptr);
+    EXPECT_EQ(m_world.GetMoreGamesPage(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureFont, MoreGamesPageTest, ::testing::Values(kFontTypeGlyph));
