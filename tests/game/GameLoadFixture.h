@@ -96,11 +96,8 @@ class CLoadWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
-    using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_PicturesAhead;
-    using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pScenes;
 };
 
