@@ -64,7 +64,7 @@ public:
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pPopupTuto;
-    using CVadadiDazidevWorld::m_nLevelBusy, CVadadiDazidevWorld::m_nTooltipBusy;
+    using CVadadiDazidevWorld::m_nTooltipBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
     using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
