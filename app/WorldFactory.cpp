@@ -30,7 +30,7 @@ CBaseObject* MakeMenuDialog(CWorldData* data, C3DEngine*, uint32_t)
     if (!world)
         return nullptr;
     CWebScoring* web = world->GetWebScoring();
-    auto* dialog = new (std::nothrow) CMenuDialog(data, world, web);
+    auto* dialog = new (std::nothrow) CMenuDialog(data, world, &world->GetSounds(), &world->GetMoreGames(), web);
     if (dialog && web)
         web->SetPages(dialog);
     return dialog;

@@ -94,14 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckSettings(game);
-    if (Failed(game.World().ReloadMoreGames(0)))
+    if (Failed(game.World().GetMoreGames().Reload(0)))
         return 0;
-    CMoreGamesPage& page = *game.World().m_pMoreGames;
+    CMoreGamesPage& page = *game.World().GetMoreGames().GetPage();
     FUZZ_CHECK(page.GetPage() < std::max(page.GetPageCount(), 1u));
     for (int frame = 0; frame < 3; ++frame) {
         IgnoreResult(page.Process());
         IgnoreResult(page.Render());
     }
-    game.World().ReleaseMoreGames();
+    game.World().GetMoreGames().Release();
     return 0;
 }

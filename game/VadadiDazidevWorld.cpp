@@ -2,10 +2,8 @@
 
 #include "core/Log.h"
 #include "engine3d/Font.h"
-#include "game/menus/MoreGamesPage.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/screens/Stars.h"
-#include "game/sounds/KvoMusicManager.h"
 #include "game/states/StateScreens.h"
 #include "game/texts/SystemLanguage.h"
 #include "game/widgets/Hint.h"
@@ -23,6 +21,7 @@ constexpr uint32_t kFirstTutorialStep = 33;
 CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_unique<CStateScreens>(m_ScreenContext))
 {
     m_GameData.m_pLevelHost = this;
+    m_GameData.m_pSoundBank = &m_Sounds;
     if (m_pData) {
         m_pData->gameData = &m_GameData;
         m_pData->sceneGameData = &m_GameData;
@@ -40,7 +39,6 @@ CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_
 CVadadiDazidevWorld::~CVadadiDazidevWorld()
 {
     DropPicturesAhead();
-    delete m_pMoreGames;
 }
 
 void CVadadiDazidevWorld::LogLine(const char16_t* text)

@@ -20,11 +20,13 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
+#include "game/menus/MoreGames.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
+#include "game/sounds/WorldSounds.h"
 #include "game/states/ScreenContext.h"
 #include "game/texts/LanguageTexts.h"
 #include "game/widgets/PopupScreens.h"
@@ -36,10 +38,7 @@ class CGameTooltip;
 class CHint;
 class CInertiaPosition;
 class CKvoBackground;
-class CKvoMusicManager;
 class CKvoScreenshot;
-class CMoreGamesNavigation;
-class CMoreGamesPage;
 class CPopupBackground;
 class CPopupText;
 class CScreenLayeredMenu;
@@ -72,7 +71,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CCameraView,
                             public CSaveFilesHost,
                             public CProfileGame,
-                            public CLanguageTextsHost {
+                            public CLanguageTextsHost,
+                            public CSoundBankHost {
 
 public:
     CVadadiDazidevWorld();
@@ -160,20 +160,8 @@ public:
     // True while a state change or a scene is waiting to be applied.
     bool IsChangePending() const override { return m_nPendingState != 0 || m_nNextScene != kNoIndex; }
 
-    // ---- Web links and the more-games page ----
-    // With a URL: keeps it to open at quit. With none: opens the kept URL with the shell, once.
-    void OpenWebLink(const char16_t* url) override;
-    // The more-games table of the language, then a new more-games page in place of the old one.
-    // RES_FAIL, with neither kept, when either fails.
-    Result ReloadMoreGames(uint32_t index) override;
-    // Deletes the page, then frees the table.
-    void ReleaseMoreGames() override;
-    // The menu dialog and background a new more-games page is given.
-    void SetMoreGamesScreens(CMoreGamesNavigation* navigation, CPopupBackground* background)
-    {
-        m_pMoreGamesNavigation = navigation;
-        m_pMoreGamesBackground = background;
-    }
+    // ---- Web links and the more-games page (game/menus/MoreGames.h) ----
+    CMoreGames& GetMoreGames() { return m_MoreGames; }
 
     // ---- Scene camera (game/input/SceneCamera.h) ----
     // The level being played; null when none is.
@@ -260,7 +248,6 @@ public:
     CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
     void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
     CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
-    void SetBankVolume(float volume) override;
     uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
     void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
@@ -284,15 +271,8 @@ public:
     // The waiting pop-up with the queued level's intro text and voice; RES_FAIL when it has none.
     Result ShowNextScenePopup() override;
 
-    // Loads the bank entry on first use (a missing file is tried again next time), sets its loop
-    // mode and the sound volume and marks it used. Nothing without an audio engine.
-    void AddAudio(uint16_t index, uint8_t loop) override;
-    // AddAudio, then the entry's sound starts.
-    void PlayBankSound(uint16_t index);
-    // Entries unused since the last sweep are unloaded; used ones become unused.
-    void ReleaseUnusedSounds();
-    void ApplySoundVolume();
-    void ApplyMusicVolume();
+    // The sound bank and the music (game/sounds/WorldSounds.h).
+    CWorldSounds& GetSounds() { return m_Sounds; }
     // The resource switches: each unloads what the other screens hold, loads its own and sweeps
     // the sound bank. The scene switch resumes the current level when a game of the slot runs and
     // no record is asked for, else starts the level; it saves the profile unless the developer
@@ -354,8 +334,6 @@ public:
     void ShowTooltip(uint8_t index) override;
     // Tooltip n folds (unless folded) and is hidden.
     void HideTooltip(uint8_t index) override;
-    // A loaded bank entry is kept by the sweeps until it is used again.
-    void MarkAudio(uint16_t index) override;
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
     // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
@@ -405,7 +383,7 @@ protected:
     CClickAbuse m_ClickAbuse{m_GameData};
     uint32_t m_nPendingLanguage = kLanguageNone;
     CVarnFont* m_pMainFont = nullptr;
-    std::unique_ptr<CKvoMusicManager> m_pMusicManager;
+    CWorldSounds m_Sounds{*this, m_GameData};
     std::unique_ptr<CWebScoring> m_pWebScoring;
     std::unique_ptr<CHint> m_pHint;
     std::unique_ptr<CStars> m_pStars;
@@ -413,7 +391,6 @@ protected:
     std::unique_ptr<CKvoBackground> m_pBackground;
     std::unique_ptr<CKvoScreenshot> m_pScreenshot;
     std::unique_ptr<CTouchScreen> m_pTouchScreen;
-    CMoreGamesPage* m_pMoreGames = nullptr;
     std::unique_ptr<CScreenLayeredMenu> m_pMenuIntro;
     std::unique_ptr<CScreenLayeredMenu> m_pMenuConclu;
     CScreenLayeredMenu* m_pMenuCurrent = nullptr;
@@ -436,13 +413,12 @@ protected:
     CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
     CLevelFactory m_LevelFactory;
     CLanguageTexts m_Texts{*this, m_GameData};
-    // ---- More-games page screens ----
-    CMoreGamesNavigation* m_pMoreGamesNavigation = nullptr;
-    CPopupBackground* m_pMoreGamesBackground = nullptr;
 
     // ---- Loading, state machine, draw pass and sound bank ----
     CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
-    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
+    CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, *this};
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this,
+                                   m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
     std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
@@ -476,17 +452,13 @@ private:
     Result MakeMainFont();
     Result LoadCharset(CVarnFontCharset& font);
     Result LoadCharsetPages(CVarnFontCharset& font);
-    Result MakeMusicManager();
+    Result MakeMusicManager() { return m_Sounds.MakeMusicManager(m_ComponentFactory, m_p3DEngine.get()); }
     Result MakeWidgets();
     Result MakeInputWidgets();
     Result MakeMenuDialog();
     Result MakePopups();
     Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
     void ReleaseComponents();
-    void ReleaseSoundBank();
-    void KeepClickSound();
-    void KeepSceneSounds(CGameLevel& level);
-    void ReplayStartSound(CGameLevel& level);
     void ApplyPendingState();
     void UpdateState();
     void RenderState();
@@ -518,7 +490,6 @@ private:
     // Init, then the description "<raw folder><nameFormat with id>" through LoadDescription.
     Result DescribeObject(CSceneObject3D& object, const char16_t* nameFormat, uint32_t id);
     Result ReadTutorialTable();
-    Result MakeSoundBank();
     void ReleaseLevels();
     void LogLine(const char16_t* text);
 
@@ -529,8 +500,6 @@ public:
     // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
     Result ToggleFullscreen(uint8_t fullscreen) override;
     CMenuDialog* GetMenuDialog() const override { return m_pMenuDialog.get(); }
-    // The more-games page while it is shown; null otherwise.
-    CMoreGamesPage* GetMoreGamesPage() const override { return m_pMoreGames; }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 
 protected:

@@ -13,8 +13,6 @@
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
 #include "game/levels/LevelRecord.h"
-#include "game/menus/MoreGamesPage.h"
-#include "game/sounds/KvoMusicManager.h"
 #include "game/texts/CharsetRemap.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
@@ -318,18 +316,6 @@ Result CVadadiDazidevWorld::MakeWebScoring()
     return MakeComponent(m_ComponentFactory, kComponentWebScores, m_pData, m_p3DEngine.get(), m_pWebScoring, u"CWebScoring");
 }
 
-Result CVadadiDazidevWorld::MakeMusicManager()
-{
-    if (!m_pAudioEngine)
-        return RES_OK;
-    m_pMusicManager = m_ComponentFactory.Make<CKvoMusicManager>(kComponentMusic, m_pData, m_p3DEngine.get());
-    if (m_pMusicManager && Succeeded(m_pMusicManager->Load()))
-        return RES_OK;
-    WStrCopy(m_pData->errorDetail, kMaxPathUnits, u"Missing music file");
-    LogPrintf(m_pData->logPath, 1, kLoadFailed, u"CKvoMusicManager");
-    return RES_FAIL;
-}
-
 // The toolbar, then the hint with "<raw folder>_menu_hint.raw"; a kind without a maker is left out.
 // Each carries its section of the profile files.
 Result CVadadiDazidevWorld::MakeWidgets()
@@ -392,7 +378,7 @@ Result CVadadiDazidevWorld::MakePopups()
         (*popups[n])->SetScreens(m_PopupScreens.Fader(), m_PopupScreens.Background(), m_pMenuDialog.get());
         (*popups[n])->SetLabels(this);
     }
-    SetMoreGamesScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
+    m_MoreGames.SetScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
     return RES_OK;
 }
 
@@ -427,7 +413,7 @@ Result CVadadiDazidevWorld::Release()
         record.m_pLevelTimes.reset();
     m_GameData.m_GameStrings = CStringTable{};
     m_GameData.m_MoreGamesStrings = CStringTable{};
-    ReleaseSoundBank();
+    m_Sounds.ReleaseSoundBank();
     // Every pop-up is released even after a failure, so that nothing stays loaded.
     Result result = RES_OK;
     for (std::unique_ptr<CPopupText>* popup : {&m_pPopupWaiting, &m_pPopupIngame, &m_pPopupTuto}) {
@@ -452,17 +438,14 @@ void CVadadiDazidevWorld::ReleaseComponents()
         m_pOwnedFont.reset();
         m_pMainFont = m_GameData.m_pMainFont = nullptr;
     }
-    if (m_pMusicManager)
-        IgnoreResult(m_pMusicManager->Unload());
-    m_pMusicManager.reset();
+    m_Sounds.ReleaseMusicManager();
     m_Profiles.SetProfileSection(kProfileSectionHint, nullptr);
     m_Profiles.SetProfileSection(kProfileSectionToolbar, nullptr);
     ReleaseComponent(m_pHint);
     ReleaseComponent(m_pToolbar);
     ReleaseScreens();
     ReleaseComponent(m_pTouchScreen);
-    delete m_pMoreGames;
-    m_pMoreGames = nullptr;
+    m_MoreGames.Release();
     ReleaseComponent(m_pWebScoring);
     ReleaseComponent(m_Texts.GetScroll().m_pInertia);
     ReleaseComponent(m_pMenuDialog);
@@ -505,7 +488,7 @@ Result CVadadiDazidevWorld::ShowNextScenePopup()
             m_pPopupWaiting->SetText(static_cast<uint32_t>(id), kGameTable);
         const CLevelRecord* record = QueuedRecord();
         if (m_pAudioEngine && m_GameData.m_fSoundVolume != 0.0f && record && record->introSound < kNoSound)
-            PlayBankSound(record->introSound);
+            m_Sounds.PlayBankSound(record->introSound);
     }
     if (!m_pPopupWaiting->HoldsText())
         return RES_FAIL;

@@ -156,7 +156,7 @@ void CVadadiDazidevWorld::LeaveToProfileMenu()
 
 void CVadadiDazidevWorld::Quit()
 {
-    OpenWebLink(nullptr);
+    m_MoreGames.OpenWebLink(nullptr);
     PostQuitMessage(0);
 }
 

@@ -155,8 +155,8 @@ Result CLevel::OnClick(float x, float y)
     CLevelRecord* record = CurrentRecord();
     if (record && record->pairSounds) {
         const uint16_t sound = record->pairSounds[pair];
-        if (CLevelHost* world = HasAudio() ? World() : nullptr)
-            world->MarkAudio(sound);
+        if (HasAudio())
+            MarkBankSound(m_pWorldData, sound);
         PlayLoadedBankSound(m_pWorldData, sound);
     }
     CLevelHost* world = World();
@@ -231,7 +231,7 @@ void CLevel::EndLevel()
         for (const CLevelTimedEffect& effect : record->effects) {
             if (CAudio* sound = LoadedBankSound(m_pWorldData, effect.soundId)) {
                 IgnoreResult(sound->Stop());
-                world->MarkAudio(effect.soundId);
+                MarkBankSound(m_pWorldData, effect.soundId);
             }
         }
     }

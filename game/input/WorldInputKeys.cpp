@@ -119,7 +119,7 @@ void CVadadiDazidevWorld::OnFunctionKey(uint32_t n)
         break;
     case 8:
         m_GameData.m_fMusicVolume = m_GameData.m_fMusicVolume == 0.0f ? 1.0f : 0.0f;
-        ApplyMusicVolume();
+        m_Sounds.ApplyMusicVolume();
         break;
     case 9:
         ReloadSavedGame(!IsHeld(VK_CONTROL));

@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
-#include "game/sounds/SoundBank.h"
 
 class CAudioEngine;
 class CGameLevel;
@@ -17,8 +16,8 @@ class CToolbar;
 class CVarnFont;
 
 // What the levels, their objects and their actions ask of the game world: its widgets, the
-// level flow, the scene camera and the sound bank.
-class CLevelHost : public CSoundBank {
+// level flow and the scene camera (the sound bank: SoundBankOf).
+class CLevelHost {
 public:
     // ---- Widgets and screens; each null while the world holds none ----
     virtual CHint* GetHint() const = 0;
@@ -68,10 +67,6 @@ public:
     virtual void MoveCameraTo(const Vector3& position, float zoom) = 0;
     virtual void MoveCameraToMaxXMinY() = 0;
     virtual void MoveCameraToMaxXMaxY() = 0;
-
-    // ---- Sound bank ----
-    // A loaded bank entry is kept by the sweeps until it is used again.
-    virtual void MarkAudio(uint16_t index) = 0;
 
 protected:
     ~CLevelHost() = default;

@@ -9,7 +9,6 @@
 #include "game/levels/Construction.h"
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
-#include "game/sounds/SoundNames.h"
 #include "modules/AudioEngine.h"
 
 // The construction file "<raw folder>_construct.raw" and the objects it names: every level,
@@ -40,7 +39,9 @@ Result CVadadiDazidevWorld::OnPrepareGame()
         Failed(MakeHelperObject(kSceneTypeLabels, u"%s_labels_%u.raw", m_pLabels)) ||
         Failed(MakeHelperObject(kSceneTypeTimer, u"%s_timer_%u.raw", m_pTimer)) || Failed(ReadTutorialTable()))
         return RES_FAIL;
-    return m_pAudioEngine && Failed(MakeSoundBank()) ? RES_FAIL : RES_OK;
+    return m_pAudioEngine && Failed(m_Sounds.MakeSoundBank(OpenRawFile(kSoundNamesFile, false, kPrepareMissing)))
+               ? RES_FAIL
+               : RES_OK;
 }
 
 std::unique_ptr<CStream> CVadadiDazidevWorld::OpenRawFile(const char16_t* path, bool headerCheck,
@@ -145,30 +146,6 @@ Result CVadadiDazidevWorld::ReadTutorialTable()
         return RES_FAIL;
     std::copy(std::begin(table), std::end(table), m_GameData.m_TutorialTable);
     IgnoreResult(stream->Close());
-    return RES_OK;
-}
-
-// The sound-name table, then one empty sound of the audio engine per name.
-Result CVadadiDazidevWorld::MakeSoundBank()
-{
-    std::unique_ptr<CStream> stream = OpenRawFile(kSoundNamesFile, false, kPrepareMissing);
-    CSoundNames names;
-    if (!stream || Failed(ReadSoundNames(*stream, names)))
-        return RES_FAIL;
-    IgnoreResult(stream->Close());
-    std::unique_ptr<CSoundBankEntry[]> bank = NewArray<CSoundBankEntry>(names.count);
-    if (!bank)
-        return RES_OUT_OF_MEMORY;
-    m_GameData.m_pSoundNames = std::move(names.units);
-    m_GameData.m_pSoundNameOffsets = std::move(names.offsets);
-    m_GameData.m_pSounds = std::move(bank);
-    m_GameData.m_nSoundCount = names.count;
-    for (uint16_t i = 0; i < names.count; ++i) {
-        m_GameData.m_pSounds[i].m_nState = 0;
-        m_GameData.m_pSounds[i].m_pSound = m_pAudioEngine->CreateAudio(0, 0);
-        if (!m_GameData.m_pSounds[i].m_pSound)
-            return RES_FAIL;
-    }
     return RES_OK;
 }
 

@@ -9,6 +9,7 @@
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/sounds/SoundBank.h"
 #include "game/texts/CharsetRemap.h"
 #include "platform/win32/Win32Window.h"
 
@@ -76,7 +77,8 @@ void CMenuDialog::DragSlider()
     const uint32_t id = node->GetId();
     if (id == kLineMusicSlider) {
         Game().m_fMusicVolume = SliderValue(kLineMusicSlider);
-        m_pWorld->ApplyMusicVolume();
+        if (m_pSounds)
+            m_pSounds->ApplyMusicVolume();
     } else if (id == kLineSoundSlider) {
         Game().m_fSoundVolume = SliderValue(kLineSoundSlider);
         PlaySample(Game().m_fSoundVolume);
@@ -195,7 +197,8 @@ void CMenuDialog::Back(bool sound)
     switch (m_nPage) {
     case kPageQuit: Game().m_szPendingUrl[0] = 0; break;  // a declined link is not opened at a later quit
     case kPageOptions:
-        m_pWorld->ApplySoundVolume();
+        if (m_pSounds)
+            m_pSounds->ApplySoundVolume();
         IgnoreResult(m_pWorld->SaveOptions());
         break;
     case kPageEraseProfile: case kPageProfileName: parent = kPageProfiles; break;

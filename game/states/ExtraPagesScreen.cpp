@@ -11,6 +11,7 @@
 #include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
+#include "game/menus/MoreGames.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/ScreenLayeredMenu.h"
@@ -42,7 +43,7 @@ void CExtraPagesScreen::Update()
     switch (m_ctx.flow.GetState()) {
     case GS_MORE_GAMES:
         m_ctx.flow.StorePointerVector();
-        if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+        if (CMoreGamesPage* page = m_ctx.moreGames.GetPage())
             IgnoreResult(page->Process());
         return;
     case GS_CREDITS:
@@ -85,12 +86,13 @@ void CExtraPagesScreen::LoadPage()
     const bool events = state != GS_LOAD_CREDITS;
     if (events)
         IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
-    using Loader = Result (CScreenTexts::*)(uint32_t);
-    const Loader load = state == GS_LOAD_MORE_GAMES ? &CScreenTexts::ReloadMoreGames
-                        : state == GS_LOAD_CREDITS  ? &CScreenTexts::LoadCredits
-                                                    : &CScreenTexts::Load_Legals;
+    const auto load = [&](uint32_t language) {
+        return state == GS_LOAD_MORE_GAMES ? m_ctx.moreGames.Reload(language)
+               : state == GS_LOAD_CREDITS  ? texts.LoadCredits(language)
+                                           : texts.Load_Legals(language);
+    };
     CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
-    if (Failed((texts.*load)(m_ctx.game.m_nLanguage)) && Failed((texts.*load)(0))) {
+    if (Failed(load(m_ctx.game.m_nLanguage)) && Failed(load(0))) {
         if (state == GS_LOAD_LEGALS)
             texts.FreeLegals();
         flow.SetState(GS_MAIN_MENU, 1);
@@ -105,12 +107,12 @@ void CExtraPagesScreen::RenderMoreGames()
 {
     if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
         IgnoreResult(menu->DrawIdle(true, true));
-    if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+    if (CMoreGamesPage* page = m_ctx.moreGames.GetPage())
         IgnoreResult(page->Render());
     if (m_ctx.navigation.ClickedButton() != kPopupButtonClose || !m_ctx.flow.IsFadeOver())
         return;
     m_ctx.host.GetMenuDialog()->PlayClickSound();
-    m_ctx.texts.ReleaseMoreGames();
+    m_ctx.moreGames.Release();
     m_ctx.flow.SetState(GS_MAIN_MENU, 1);
 }
 
@@ -145,7 +147,7 @@ void CExtraPagesScreen::OpenCreditLink()
     CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
     const uint32_t code = dialog ? dialog->UpdateCredits() : kLineOwnId;
     if (code >= kFirstCreditLink && code - kFirstCreditLink < kCreditLinkCount && m_ctx.game.m_bWebLinks)
-        m_ctx.session.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
+        m_ctx.moreGames.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
 }
 
 void CExtraPagesScreen::ScrollCredits(float frames)
@@ -229,7 +231,7 @@ void CExtraPagesScreen::DrawLegals()
     for (const std::unique_ptr<CLegalItem>& item : scroll.m_Legals) {
         if (DrawTextInBand(item->m_szWrapped, x, y, band, item->m_bMarked) && data.mouseReleased[0] &&
             m_ctx.game.m_bWebLinks)
-            m_ctx.session.OpenWebLink(item->m_szRaw);
+            m_ctx.moreGames.OpenWebLink(item->m_szRaw);
         y += item->m_Size.y;
     }
 }

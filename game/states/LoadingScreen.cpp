@@ -6,6 +6,7 @@
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/sounds/SoundBank.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
 
@@ -15,7 +16,7 @@ void CLoadingScreen::Update()
     if (state != GS_FADE_TO_LOADING && state != GS_GAME_FINISHED)
         return;
     CKvoScreenshot* fader = m_ctx.layers.GetFader();
-    m_ctx.layers.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_ctx.game.m_fSoundVolume);
+    m_ctx.sounds.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_ctx.game.m_fSoundVolume);
 }
 
 void CLoadingScreen::Render()

@@ -7,10 +7,11 @@ class CGameLevel;
 class CKvoScreenshot;
 class CLevelHost;
 class CMenuDialog;
-class CMoreGamesPage;
+class CMoreGames;
 class CNetworkEngine;
 class CPopupText;
 class CScreenLayeredMenu;
+class CSoundBank;
 struct CGameData;
 struct CLevelRecord;
 struct CScrollingText;
@@ -66,8 +67,6 @@ public:
     virtual CPopupText* GetWaitingPopup() const = 0;
     virtual CPopupText* GetIngamePopup() const = 0;
     virtual CPopupText* GetTutorialPopup() const = 0;
-    // The sound bank's volume, as the loading fade sets it.
-    virtual void SetBankVolume(float volume) = 0;
 
 protected:
     ~CScreenLayers() = default;
@@ -82,7 +81,6 @@ public:
     virtual void TellGameUnreadable(uint32_t mode) = 0;
     virtual void OnGameFinished(uint8_t skip) = 0;
     virtual void LeaveToProfileMenu() = 0;
-    virtual void OpenWebLink(const char16_t* url) = 0;
     virtual Result SaveOptions() = 0;
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
@@ -132,12 +130,9 @@ protected:
     ~CScreenSceneQueue() = default;
 };
 
-// The pages of texts reached from the main menu: more games, credits and legal texts.
+// The pages of texts reached from the main menu: credits and legal texts.
 class CScreenTexts {
 public:
-    virtual Result ReloadMoreGames(uint32_t index) = 0;
-    virtual void ReleaseMoreGames() = 0;
-    virtual CMoreGamesPage* GetMoreGamesPage() const = 0;
     virtual Result LoadCredits(uint32_t index) = 0;
     virtual Result Load_Legals(uint32_t index) = 0;
     virtual void FreeLegals() = 0;
@@ -158,4 +153,7 @@ struct CScreenContext {
     CScreenPlay& play;
     CScreenSceneQueue& queue;
     CScreenTexts& texts;
+    CSoundBank& sounds;
+    // The more-games page and the web links.
+    CMoreGames& moreGames;
 };

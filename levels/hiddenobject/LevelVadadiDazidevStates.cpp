@@ -57,8 +57,8 @@ void CLevelVadadiDazidev::PushUnlessShown(CLevelPopupGroup& group)
 void CLevelVadadiDazidev::MarkSound(uint16_t id)
 {
     CGameData* game = Game();
-    if (World() && game && id != kNoSound && id < game->m_nSoundCount)
-        World()->MarkAudio(id);
+    if (game && id != kNoSound && id < game->m_nSoundCount)
+        MarkBankSound(m_pWorldData, id);
 }
 
 // A bank sound that PlaySounds prepared, played at once; with mark, kept by the next sweep.

@@ -106,10 +106,8 @@ public:
     using CVadadiDazidevWorld::m_pHint;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pMenuCurrent;
-    using CVadadiDazidevWorld::m_pMoreGames;
     using CVadadiDazidevWorld::RenderTimerBadge;
     using CVadadiDazidevWorld::m_pPopupIngame;
-    using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pScreenshot;
     using CVadadiDazidevWorld::m_pToolbar;

@@ -57,7 +57,7 @@ public:
 template <Result result>
 class CStubMenuDialog : public CMenuDialog {
 public:
-    explicit CStubMenuDialog(CWorldData* data) : CMenuDialog(data, nullptr, nullptr) {}
+    explicit CStubMenuDialog(CWorldData* data) : CMenuDialog(data, nullptr, nullptr, nullptr, nullptr) {}
     Result Load() override { return result; }
 };
 

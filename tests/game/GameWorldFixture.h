@@ -49,7 +49,6 @@ public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pNetworkEngine;
-    using CVadadiDazidevWorld::m_pMoreGames;
     using CVadadiDazidevWorld::m_pLabels;
     using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pTimer;
@@ -63,7 +62,6 @@ public:
     using CVadadiDazidevWorld::m_nTooltipCount;
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pMainFont;
-    using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pPopupTuto;

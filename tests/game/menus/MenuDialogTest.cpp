@@ -8,20 +8,24 @@
 #include "game/SizeFromName.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/menus/WebLinks.h"
+#include "game/sounds/SoundBank.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/PrimitiveProbe.h"
 
 namespace {
 
-// The world's side, each call noted.
-class CTestMenuWorld : public CMenuWorld {
+// The world's side, its sound bank and links, each call noted.
+class CTestMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks {
 public:
     void Quit() override { calls += "quit "; }
     void ChangeLanguage(uint32_t language) override { calls += "language" + std::to_string(language) + " "; }
     void ApplyMusicVolume() override { calls += "music "; }
     void ApplySoundVolume() override { calls += "sound "; }
     void AddAudio(uint16_t sound, uint8_t) override { calls += "audio" + std::to_string(sound) + " "; }
+    void MarkAudio(uint16_t) override {}
+    void SetBankVolume(float) override {}
     void OpenWebLink(const char16_t*) override { calls += "link "; }
     Result ToggleFullscreen(uint8_t) override { return RES_OK; }
     bool IsFadeOver() const override { return true; }
@@ -182,7 +186,7 @@ protected:
 
     CTestMenuWorld m_menuWorld;
     CTestWebClient m_web;
-    CMenuDialog m_dialog{m_world.GetData(), &m_menuWorld, &m_web};
+    CMenuDialog m_dialog{m_world.GetData(), &m_menuWorld, &m_menuWorld, &m_menuWorld, &m_web};
     uint32_t m_textures = 0;
 };
 
@@ -377,7 +381,7 @@ TEST_P(MenuDialogTest, WebExchangesStepThroughTheClientAndStopWithoutOne)
     m_dialog.SetPage(kPageWebMenu);
     Click(kLineSendScores);
     EXPECT_EQ(m_dialog.GetPage(), uint32_t{kPageWebMenu}) << "the send line is disabled while nothing waits";
-    CMenuDialog offline(m_world.GetData(), &m_menuWorld, nullptr);
+    CMenuDialog offline(m_world.GetData(), &m_menuWorld, &m_menuWorld, &m_menuWorld, nullptr);
     offline.SetPage(kPageMain);
     offline.StartSendScores();
     offline.OnUpdate();

@@ -396,7 +396,8 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsToolbarStepBreaksItsTextIntoLinesBesi
                                    std::string("\0\0\x40\x41\0\0\0\0", 8);
     CStreamMemory stream(kStreamRead, construction.data(), static_cast<uint32_t>(construction.size()));
     ASSERT_EQ(stream.Open(), RES_OK);
-    m_world.m_pMenuDialog = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, nullptr);
+    m_world.m_pMenuDialog = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, &m_world.GetSounds(),
+                                                          &m_world.GetMoreGames(), nullptr);
     ASSERT_EQ(m_world.m_pMenuDialog->ReadConstruction(stream), RES_OK);
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
     CNotingFont& font = NoteTexts();

@@ -270,8 +270,8 @@ std::string ReportWorldState(CVadadiDazidevWorld* world)
     if (dialog && ShowsNavButtons(state))
         ReportNavButtons(tokens, *dialog);
     ReportPopups(tokens, *world);
-    if (state == GS_MORE_GAMES && world->GetMoreGamesPage())
-        ReportMoreGames(tokens, *world->GetMoreGamesPage());
+    if (CMoreGamesPage* page = world->GetMoreGames().GetPage(); page && state == GS_MORE_GAMES)
+        ReportMoreGames(tokens, *page);
     CGameLevel* level = world->GetCurrentLevel();
     if (state != GS_IN_GAME || !level)
         return tokens.Text();
