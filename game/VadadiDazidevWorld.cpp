@@ -39,6 +39,8 @@ CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_
 CVadadiDazidevWorld::~CVadadiDazidevWorld()
 {
     DropPicturesAhead();
+    // The page goes while the components it may reach are still there.
+    m_MoreGames.Release();
 }
 
 void CVadadiDazidevWorld::LogLine(const char16_t* text)

@@ -66,7 +66,7 @@ public:
     Result ReadConstruction(CStream& stream);
     // One frame of the shown page: sliders, clicks, typing and the web exchange.
     void OnUpdate();
-    // The click sound through the world, loading it on first use.
+    // The click sound through the sound bank, loading it on first use.
     void PlaySound();
 
     // ---- Pages ----
