@@ -1,11 +1,7 @@
 #include "game/VadadiDazidevWorld.h"
-#include "game/levels/GameTooltip.h"
-#include "game/menus/MenuDialog.h"
 #include "game/screens/ScreenLayeredMenu.h"
-#include "game/screens/Stars.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
-#include "modules/Audio.h"
 
 // The switches of the loaded resources between the intro screen, the outro screen and the
 // levels; each keeps the sounds of what it shows and ends with the sound sweep.

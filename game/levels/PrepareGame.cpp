@@ -9,7 +9,6 @@
 #include "game/levels/Construction.h"
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
-#include "modules/AudioEngine.h"
 
 // The construction file "<raw folder>_construct.raw" and the objects it names: every level,
 // tooltip, labels and timer object with its description file, the tutorial table and the
