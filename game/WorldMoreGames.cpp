@@ -35,7 +35,7 @@ Result CVadadiDazidevWorld::ReloadMoreGames(uint32_t index)
     m_pMoreGames = new (std::nothrow) CMoreGamesPage(m_pData);
     if (m_pMoreGames) {
         m_pMoreGames->SetScreens(m_pMoreGamesNavigation, m_pMoreGamesBackground);
-        m_pMoreGames->SetWorld(this, this);
+        m_pMoreGames->SetWorld(this, &m_Levels);
     }
     if (!m_pMoreGames || Failed(m_pMoreGames->Load())) {
         ReleaseMoreGames();

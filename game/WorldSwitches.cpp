@@ -37,10 +37,7 @@ void CVadadiDazidevWorld::KeepClickSound()
 void CVadadiDazidevWorld::KeepSceneSounds(CGameLevel& level)
 {
     level.PlaySounds();
-    for (uint32_t i = 0; m_pTooltips && i < m_nTooltipCount; ++i) {
-        if (m_pTooltips[i])
-            m_pTooltips[i]->PlaySounds();
-    }
+    m_Levels.PlayTooltipSounds();
     if (m_pHint)
         m_pHint->PlayClickSound();
     if (m_pStars)
@@ -95,7 +92,7 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
 void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
 {
     UnloadIfLoaded(m_pMenuCurrent);
-    CGameLevel* next = scene < m_nSceneCount ? m_pScenes[scene].get() : nullptr;
+    CGameLevel* next = m_Levels.GetScene(scene);
     if (!next) {
         m_nNextScene = kNoIndex;
         return;
@@ -134,6 +131,6 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     m_Camera.Snap();
     if (m_pToolbar)
         m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
-    ResetTooltips();
+    m_Levels.ResetTooltips();
     ApplyMusicVolume();
 }
