@@ -16,7 +16,7 @@ class CToolbar;
 class CVarnFont;
 
 // What the levels, their objects and their actions ask of the game world: its widgets, the
-// level flow, the scene camera and the sound bank.
+// level set, the level flow, the scene camera and the sound bank.
 class CLevelHost : public CSoundBank {
 public:
     // ---- Widgets and screens; each null while the world holds none ----
@@ -32,6 +32,7 @@ public:
     virtual CAudioEngine* GetAudioEngine() const = 0;
 
     // ---- Levels, their timer and tooltips ----
+    // The level set: each level, the tooltips and the timer.
     virtual CLevelObjects& GetLevels() = 0;
     // The level being played; null when none is.
     virtual CGameLevel* GetCurrentLevel() const = 0;
