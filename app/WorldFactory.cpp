@@ -57,6 +57,6 @@ void FillWorldFactories(CVadadiDazidevWorld* world)
     RegisterGameComponents(factory);
     factory.SetMaker(kComponentWebScores, MakeWebScoring);
     factory.SetMaker(kComponentMenuDialog, MakeMenuDialog, ReadMenuDialog);
-    RegisterLevelTypes(world->GetLevelFactory());
+    RegisterLevelTypes(world->GetLevels().GetFactory());
     world->RegisterLevelSections();
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CTestWorld& world = game.World();
     FUZZ_CHECK(world.GetProfiles().LoadProfiles() == RES_OK);
-    const uint32_t levels = world.GetSceneCount();
+    const uint32_t levels = world.GetLevels().GetSceneCount();
     CProfileProgress& record = game.Data().Progress(mode, slot);
     record.m_bDateSet = 1;
     record.m_nYear = 2026;

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         answers.push_back(input.TakeBytes(input.Take<uint8_t>()));
     CFuzzGame game;
     CTestWorld& world = game.World();
-    world.m_nSceneCount = 2;
+    FUZZ_CHECK(world.GetLevels().Resize(2, 0) == RES_OK);
     CGameData& g = game.Data();
     FinishRecords(g, finished);
     WStrCopy(g.m_szWebScoringServerUrl, kUrlUnits, u"http://127.0.0.1/scores");

@@ -15,8 +15,9 @@
 #include "game/input/SceneCamera.h"
 #include "game/input/WorldMenubar.h"
 #include "game/levels/GameLevel.h"
-#include "game/levels/LevelFactory.h"
 #include "game/levels/LevelHost.h"
+#include "game/levels/LevelSections.h"
+#include "game/levels/LevelSet.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
@@ -32,9 +33,6 @@
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
-class CGameLabels;
-class CGameTimer;
-class CGameTooltip;
 class CHint;
 class CInertiaPosition;
 class CKvoBackground;
@@ -59,7 +57,6 @@ constexpr uint32_t kInitialState = GS_FADE_TO_LOADING;
 // (game/states). The screens work on the world's components as its own parts.
 class CVadadiDazidevWorld : public CWorld,
                             public CMenuWorld,
-                            public CPopupLabels,
                             public CLevelHost,
                             public CScoreWorld,
                             public CScreenFlow,
@@ -124,14 +121,11 @@ public:
     Result OnLoadVirginProfile(uint32_t mode, uint32_t slot);
 
     // ---- Construction files and level preparation ----
-    // Seeds the random generator, then makes the levels, tooltips, labels and timer of the
-    // construction file through the level factory, reads the tutorial table and, with an audio
-    // engine, the sound-name table and the bank's empty sounds. Objects made before a failure
-    // stay for Release. RES_FAIL on any failure, with a log line for a missing file.
+    // Seeds the random generator, then prepares the level set and, with an audio engine, reads
+    // the sound-name table and makes the bank's empty sounds. RES_FAIL on any failure.
     Result OnPrepareGame();
-    // The makers of the levels and level objects, filled by the program before Load.
-    CLevelFactory& GetLevelFactory() { return m_LevelFactory; }
-    uint32_t GetSceneCount() const override { return m_nSceneCount; }
+    // The levels and the objects over them (game/levels/LevelSet.h).
+    CLevelSet& GetLevels() override { return m_Levels; }
 
     // ---- String tables, languages, credits and legal texts (game/texts/LanguageTexts.h) ----
     CLanguageTexts& GetTexts() { return m_Texts; }
@@ -146,8 +140,6 @@ public:
     Result LoadCredits(uint32_t index) override { return m_Texts.LoadCredits(index); }
     Result Load_Legals(uint32_t index) override { return m_Texts.Load_Legals(index); }
     void FreeLegals() override { m_Texts.FreeLegals(); }
-    // The level labels object; null while the world holds none.
-    CGameLabels* GetLabels() const override;
 
     CGameData* GetGameData() override { return &m_GameData; }
     CWorldData* GetData() const override { return CWorld::GetData(); }
@@ -156,7 +148,7 @@ public:
 
     // ---- Mini-game levels ----
     // True while the level or a tooltip reports itself busy (a tooltip slides).
-    bool AreLevelObjectsBusy() const override { return m_nLevelBusy != 0 || m_nTooltipBusy != 0; }
+    bool AreLevelObjectsBusy() const override { return m_nLevelBusy != 0 || m_Levels.GetTooltipBusy() != 0; }
     // True while a state change or a scene is waiting to be applied.
     bool IsChangePending() const override { return m_nPendingState != 0 || m_nNextScene != kNoIndex; }
 
@@ -219,9 +211,6 @@ private:
     void RouteClick(float x, float y);
     // The tooltips, the hint button, the menubar and the bars' area, in order; true when one took it.
     bool RouteClickToWidgets(CGameLevel* level, float x, float y);
-    CGameTooltip* TooltipAt(uint32_t n) const;
-    // A tooltip that is not hidden and not folded.
-    bool IsTooltipOut() const;
 
 public:
     // ---- Screens: stars, background and logos, screenshot fader, layered menus ----
@@ -251,7 +240,6 @@ public:
     uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
     void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
-    void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
     bool StepAbusePenalty(float frames) override;
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
@@ -303,23 +291,11 @@ public:
     void LeaveToProfileMenu() override;
     void Quit();
     void StartSceneIntroStep(uint8_t direct) override;
-    // Every tooltip object, the folded ones on top.
-    void DrawTooltips() override;
-    // The developer overlay of the in-game state: the current level's number, record and scene
-    // kind, or with the level-list switch every level with its records.
-    void DrawDeveloperOverlay();
     // The fader's alpha is exactly 0.0 (or there is no fader).
     bool IsFadeOver() const override;
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
-    // Level n; null past the levels.
-    CGameLevel* GetScene(uint32_t n) const override;
     uint32_t GetCurrentSceneIndex() const override { return m_nCurrentScene; }
-    uint32_t GetTooltipCount() const override { return m_nTooltipCount; }
-    // Tooltip n; null past the tooltips or when the object is no tooltip.
-    CGameTooltip* GetTooltip(uint32_t n) const override;
-    // The level timer; null while the world holds none.
-    CGameTimer* GetTimer() const override;
     CStars* GetStars() const override { return m_pStars.get(); }
     CHint* GetHint() const override { return m_pHint.get(); }
     CToolbar* GetToolbar() const override { return m_pToolbar.get(); }
@@ -330,16 +306,8 @@ public:
     CVarnFont* GetMainFont() const override { return m_pMainFont; }
     // The scene zoom (the fit zoom while unset).
     float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
-    // Tooltip n unfolds (unless shown) and is no longer hidden; the tooltips count as busy.
-    void ShowTooltip(uint8_t index) override;
-    // Tooltip n folds (unless folded) and is hidden.
-    void HideTooltip(uint8_t index) override;
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
-    // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
-    int32_t TakeTooltipPage();
-    // Every tooltip folds (a scene switch).
-    void ResetTooltips();
     // The level becomes current: a scene argument (kNoIndex: none) becomes its record, it starts
     // fresh, its first-visit byte is cleared when the level kind asks for it, its effects re-arm.
     void StartLevel(CGameLevel& level, uint32_t record);
@@ -347,25 +315,12 @@ public:
     Result RenderTimerBadge(CMenuDialog& dialog, float alpha) override;
     // The queued level's record: the scene argument's, else its current one; null when none.
     const CLevelRecord* QueuedRecord() const override;
-    // Registers the profile sections of the timer, the tooltips, the levels and the current scene
-    // (the program does, with the level makers).
-    void RegisterLevelSections();
-    Result SaveTimerSection(CStream& stream);
-    Result LoadTimerSection(CStream& stream, uint16_t version);
-    Result SaveTooltipSections(CStream& stream);
-    Result LoadTooltipSections(CStream& stream, uint16_t version);
-    Result SaveLevelSections(CStream& stream);
-    Result LoadLevelSections(CStream& stream, uint16_t version);
-    // The current level's progress, then each tooltip's (their results are not looked at); a
-    // hidden-object level's effects re-arm after reading.
-    Result SaveSceneSection(CStream& stream);
-    Result LoadSceneSection(CStream& stream, uint16_t version);
+    // Registers the profile sections of the level set (the program does, with the level makers).
+    void RegisterLevelSections() { m_LevelSections.Register(m_Profiles); }
 
     // ---- Hidden-object scenes ----
-    // With time attack enabled, the per-level extra seconds and zoom keys into the scenes' records.
-    void ReadLevelTimeAttackKeys();
     // Neither the level nor a tooltip is busy (both cleared by every state change).
-    bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_nTooltipBusy == 0; }
+    bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_Levels.GetTooltipBusy() == 0; }
     CKvoBackground* GetBackground() const override { return m_pBackground.get(); }
 
 protected:
@@ -395,37 +350,27 @@ protected:
     std::unique_ptr<CScreenLayeredMenu> m_pMenuConclu;
     CScreenLayeredMenu* m_pMenuCurrent = nullptr;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
-    std::unique_ptr<std::unique_ptr<CGameLevel>[]> m_pScenes;  // the levels in construction order
-    uint32_t m_nSceneCount = 0;
     uint32_t m_nLevelBusy = 0;
-    uint32_t m_nTooltipBusy = 0;
     uint32_t m_nCurrentScene = kNoIndex;
     uint32_t m_nNextScene = kNoIndex;
     uint32_t m_nSceneArgument = kNoIndex;
-    std::unique_ptr<std::unique_ptr<CSceneObject3D>[]> m_pTooltips;
-    uint32_t m_nTooltipCount = 0;
-    std::unique_ptr<CSceneObject3D> m_pLabels;
-    std::unique_ptr<CSceneObject3D> m_pTimer;
     std::unique_ptr<CPopupText> m_pPopupWaiting;
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CSaveFiles m_Saves{*this, m_GameData};
     CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
-    CLevelFactory m_LevelFactory;
+    CLevelSet m_Levels{m_GameData};
+    CLevelSections m_LevelSections{m_Levels, *this};
     CLanguageTexts m_Texts{*this, m_GameData};
 
     // ---- Loading, state machine, draw pass and sound bank ----
     CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
-    CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, *this};
+    CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, m_Levels};
     CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this,
                                    m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
     std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
-
-    // ---- Levels, their timer, labels and tooltips, and the stars ----
-    static constexpr uint32_t kLevelSectionCount = 4;
-    std::unique_ptr<CProfileSection> m_pLevelSections[kLevelSectionCount];
 
 private:
     using LoadStep = Result (CVadadiDazidevWorld::*)();
@@ -483,14 +428,6 @@ private:
     // missing.
     std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,
                                          CPackerFile* pak = nullptr);
-    Result ReadConstructFile(std::unique_ptr<uint32_t[]>& levelTypes);
-    Result MakeLevels(const uint32_t* levelTypes);
-    Result MakeTooltips();
-    Result MakeHelperObject(uint32_t type, const char16_t* nameFormat, std::unique_ptr<CSceneObject3D>& object);
-    // Init, then the description "<raw folder><nameFormat with id>" through LoadDescription.
-    Result DescribeObject(CSceneObject3D& object, const char16_t* nameFormat, uint32_t id);
-    Result ReadTutorialTable();
-    void ReleaseLevels();
     void LogLine(const char16_t* text);
 
     void ReloadLanguageFiles();

@@ -246,7 +246,7 @@ Result CVadadiDazidevWorld::PrepareGame()
 Result CVadadiDazidevWorld::ShowMainPage()
 {
     m_Navigation.ShowMenuPage(kPageMain);
-    ReadLevelTimeAttackKeys();
+    m_Levels.ReadTimeAttackKeys();
     return RES_OK;
 }
 
@@ -376,7 +376,7 @@ Result CVadadiDazidevWorld::MakePopups()
             return RES_FAIL;
         }
         (*popups[n])->SetScreens(m_PopupScreens.Fader(), m_PopupScreens.Background(), m_pMenuDialog.get());
-        (*popups[n])->SetLabels(this);
+        (*popups[n])->SetLabels(&m_Levels);
     }
     m_MoreGames.SetScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
     return RES_OK;
@@ -408,7 +408,7 @@ Result CVadadiDazidevWorld::Release()
     if (m_pMenuDialog && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
         IgnoreResult(SaveProfile(slot, mode));
     ReleaseComponents();
-    ReleaseLevels();
+    m_Levels.Release();
     for (CProfileProgress& record : m_GameData.m_Progress)
         record.m_pLevelTimes.reset();
     m_GameData.m_GameStrings = CStringTable{};
@@ -467,7 +467,7 @@ Result CVadadiDazidevWorld::ShowNextPopup(uint32_t state)
         if (id != kNoPopup) {
             m_pPopupIngame->SetText(static_cast<uint32_t>(id), kGameTable);
             level->PopPopup();
-        } else if (const int32_t page = TakeTooltipPage(); page != kNoPopupPage) {
+        } else if (const int32_t page = m_Levels.TakeTooltipPage(); page != kNoPopupPage) {
             m_pPopupIngame->SetText(static_cast<uint32_t>(page), kGameTable);
         }
     }
@@ -481,7 +481,7 @@ Result CVadadiDazidevWorld::ShowNextScenePopup()
 {
     if (!m_pPopupWaiting)
         return RES_FAIL;
-    CGameLevel* next = m_nNextScene < m_nSceneCount ? m_pScenes[m_nNextScene].get() : nullptr;
+    CGameLevel* next = m_Levels.GetScene(m_nNextScene);
     if (!m_pPopupWaiting->HoldsText() && next) {
         const int32_t id = next->TakeRecordPopup(m_nSceneArgument);
         if (id != kNoPopup)

@@ -40,7 +40,7 @@ void CVadadiDazidevWorld::SetState(uint32_t state, uint8_t deferred)
         m_nState = state;
     }
     m_nLevelBusy = 0;
-    m_nTooltipBusy = 0;
+    m_Levels.SetTooltipBusy(0);
     m_pData->mouseDown[0] = 0;
     m_pData->mouseReleased[0] = 0;
 }
@@ -103,7 +103,7 @@ void CVadadiDazidevWorld::TellGameUnreadable(uint32_t mode)
 {
     if (mode < kProfileModeCount) {
         CProfileProgress& record = m_GameData.Progress(mode, m_GameData.m_nSlot);
-        ResetProgressRecord(record, m_nSceneCount);
+        ResetProgressRecord(record, m_Levels.GetSceneCount());
     }
     if (m_pMenuDialog)
         m_pMenuDialog->ShowNotice(kPageGameUnreadable, kPagePlay);

@@ -59,7 +59,7 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
 void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
 {
     UnloadIfLoaded(m_pMenuCurrent);
-    CGameLevel* next = scene < m_nSceneCount ? m_pScenes[scene].get() : nullptr;
+    CGameLevel* next = m_Levels.GetScene(scene);
     if (!next) {
         m_nNextScene = kNoIndex;
         return;
@@ -89,8 +89,10 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
         if (!m_GameData.m_bDebugKeys)
             IgnoreResult(SaveProfile(slot, mode));
     }
-    if (m_GameData.m_fSoundVolume != 0.0f)
+    if (m_GameData.m_fSoundVolume != 0.0f) {
+        m_Levels.PlayTooltipSounds();
         m_Sounds.KeepSceneSounds(*next);
+    }
     m_Sounds.ReleaseUnusedSounds();
     // A glow left from the last scene would swallow the first click of this one.
     if (m_pHint)
@@ -98,6 +100,4 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     m_Camera.Snap();
     if (m_pToolbar)
         m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
-    ResetTooltips();
-    m_Sounds.ApplyMusicVolume();
 }

@@ -180,7 +180,7 @@ void CLevel::OnStarFound()
     CLevelHost* world = World();
     if (!world)
         return;
-    CGameTimer* timer = world->GetTimer();
+    CGameTimer* timer = world->GetLevels().GetTimer();
     if (Game()->m_nMode == kModeTimed && !AreStarsHintOnly()) {
         if (timer)
             timer->AddSeconds(static_cast<float>(Game()->m_nAddSecondsPerStar));

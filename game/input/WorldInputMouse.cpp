@@ -52,7 +52,7 @@ Result CVadadiDazidevWorld::OnMouseMove(float x, float y, float)
         return RES_FAIL;
     const Vector2 delta = {x - m_vLastMouse.x, y - m_vLastMouse.y};
     m_vLastMouse = {x, y};
-    if (IsTooltipOut())
+    if (m_Levels.IsTooltipOut())
         return RES_FAIL;
     CGameLevel* level = GetCurrentLevel();
     if (m_nState == GS_IN_GAME && m_nPendingState == GS_NONE && level) {
@@ -136,33 +136,18 @@ bool CVadadiDazidevWorld::StepAbusePenalty(float frames)
     return m_ClickAbuse.StepPenalty(frames);
 }
 
-CGameTooltip* CVadadiDazidevWorld::TooltipAt(uint32_t n) const
-{
-    return m_pTooltips && n < m_nTooltipCount ? dynamic_cast<CGameTooltip*>(m_pTooltips[n].get()) : nullptr;
-}
-
-bool CVadadiDazidevWorld::IsTooltipOut() const
-{
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        const CGameTooltip* tooltip = TooltipAt(i);
-        if (tooltip && !tooltip->IsHidden() && tooltip->GetSlideState() != kTooltipFolded)
-            return true;
-    }
-    return false;
-}
-
 Result CVadadiDazidevWorld::OnToolbarClick(float x, float y)
 {
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        CGameTooltip* tooltip = TooltipAt(i);
+    for (uint32_t i = 0; i < m_Levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = m_Levels.GetTooltip(i);
         if (tooltip && !tooltip->IsHidden() && tooltip->GetSlideState() == kTooltipShown) {
             tooltip->PlayStepSound();
             tooltip->SetSlideState(kTooltipFolding);
             return RES_OK;
         }
     }
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        CGameTooltip* tooltip = TooltipAt(i);
+    for (uint32_t i = 0; i < m_Levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = m_Levels.GetTooltip(i);
         if (tooltip && Succeeded(tooltip->OnClick(x, y)))
             return RES_OK;
     }

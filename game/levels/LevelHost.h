@@ -2,11 +2,10 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
+#include "game/levels/LevelObjects.h"
 
 class CAudioEngine;
 class CGameLevel;
-class CGameTimer;
-class CGameTooltip;
 class CHint;
 class CKvoBackground;
 class CMenuDialog;
@@ -16,7 +15,7 @@ class CToolbar;
 class CVarnFont;
 
 // What the levels, their objects and their actions ask of the game world: its widgets, the
-// level flow and the scene camera (the sound bank: SoundBankOf).
+// level set, the level flow and the scene camera (the sound bank: SoundBankOf).
 class CLevelHost {
 public:
     // ---- Widgets and screens; each null while the world holds none ----
@@ -32,19 +31,11 @@ public:
     virtual CAudioEngine* GetAudioEngine() const = 0;
 
     // ---- Levels, their timer and tooltips ----
-    virtual uint32_t GetSceneCount() const = 0;
-    // Level n; null past the levels.
-    virtual CGameLevel* GetScene(uint32_t n) const = 0;
+    // The level set: each level, the tooltips and the timer.
+    virtual CLevelObjects& GetLevels() = 0;
     // The level being played; null when none is.
     virtual CGameLevel* GetCurrentLevel() const = 0;
     virtual uint32_t GetCurrentSceneIndex() const = 0;
-    virtual CGameTimer* GetTimer() const = 0;
-    virtual uint32_t GetTooltipCount() const = 0;
-    // Tooltip n; null past the tooltips.
-    virtual CGameTooltip* GetTooltip(uint32_t n) const = 0;
-    virtual void ShowTooltip(uint8_t index) = 0;
-    virtual void HideTooltip(uint8_t index) = 0;
-    virtual void DrawTooltips() = 0;
 
     // ---- The level flow ----
     virtual uint32_t GetState() const = 0;

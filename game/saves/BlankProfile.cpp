@@ -16,7 +16,7 @@ Result CVadadiDazidevWorld::OnLoadVirginProfile(uint32_t mode, uint32_t slot)
     if (!stream)
         return RES_FAIL;
     CProfileProgress blank{};
-    blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[m_nSceneCount ? m_nSceneCount : 1]());
+    blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[m_Levels.GetSceneCount() ? m_Levels.GetSceneCount() : 1]());
     if (!blank.m_pLevelTimes)
         return RES_OUT_OF_MEMORY;
     Result result = m_Profiles.LoadProfile(*stream, blank, true, true);
@@ -25,7 +25,7 @@ Result CVadadiDazidevWorld::OnLoadVirginProfile(uint32_t mode, uint32_t slot)
         return result;
     CProfileProgress& record = m_GameData.Progress(mode, slot);
     const uint8_t dateSet = record.m_bDateSet;
-    CopyProgressRecord(record, blank, m_nSceneCount);
+    CopyProgressRecord(record, blank, m_Levels.GetSceneCount());
     record.m_bDateSet = dateSet;
     return result;
 }

@@ -81,8 +81,10 @@ Result CProfileFiles::ReadProfileHeader(CStream& stream)
         uint32_t expected;
         const char16_t* line;
     } counts[] = {
-        {m_world.GetSceneCount(), u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile levels count has changed !!!\n"},
-        {m_world.GetTooltipCount(), u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile tooltips count has changed !!!\n"},
+        {m_world.GetLevels().GetSceneCount(),
+         u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile levels count has changed !!!\n"},
+        {m_world.GetLevels().GetTooltipCount(),
+         u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile tooltips count has changed !!!\n"},
         {m_game.m_nElementTotal,
          u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile element count has changed !!!\n"},
         {m_game.m_nParamTotal, u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile param count has changed !!!\n"},
@@ -101,7 +103,7 @@ Result CProfileFiles::ReadProfileHeader(CStream& stream)
 // times, read whole, come in a new array.
 bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
 {
-    std::unique_ptr<CLevelTime[]> times(new (std::nothrow) CLevelTime[m_world.GetSceneCount()]);
+    std::unique_ptr<CLevelTime[]> times(new (std::nothrow) CLevelTime[m_world.GetLevels().GetSceneCount()]);
     if (!times)
         return false;
     bool read =
@@ -114,7 +116,7 @@ bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
         ReadField<uint16_t>(stream, [&](uint16_t v) { r.m_nYear = v; }) &&
         ReadField<Bytes<3>>(stream, [&](const Bytes<3>& v) { r.m_nMonth = v[0], r.m_nDay = v[1], r.m_bDateSet = v[2]; }) &&
         ReadField<Bytes<4>>(stream, [&](const Bytes<4>& v) { std::copy(v.begin(), v.end(), r.m_FirstVisit); });
-    for (uint32_t i = 0; read && i < m_world.GetSceneCount(); ++i)
+    for (uint32_t i = 0; read && i < m_world.GetLevels().GetSceneCount(); ++i)
         read = ReadLevelTime(stream, times[i]);
     if (read)
         r.m_pLevelTimes = std::move(times);
@@ -123,28 +125,28 @@ bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
 
 bool CProfileFiles::IsLevelOrNone(uint32_t level) const
 {
-    return level == kNoIndex || level < m_world.GetSceneCount();
+    return level == kNoIndex || level < m_world.GetLevels().GetSceneCount();
 }
 
 // The record a level starts with: none, or one the level has (any while the level is not made).
 bool CProfileFiles::IsRecordOrNone(uint32_t level, uint32_t record) const
 {
-    CGameLevel* starting = m_world.GetScene(level);
+    CGameLevel* starting = m_world.GetLevels().GetScene(level);
     return record == kNoIndex || !starting || starting->GetRecord(record) != nullptr;
 }
 
 Result CProfileFiles::WriteProfile(CStream& stream, const CProfileProgress& record)
 {
     const CGameData& g = m_game;
-    bool written = WriteValue(stream, kProfileVersion) && WriteValue(stream, m_world.GetSceneCount()) &&
-                   WriteValue(stream, m_world.GetTooltipCount()) && WriteValue(stream, g.m_nElementTotal) &&
+    bool written = WriteValue(stream, kProfileVersion) && WriteValue(stream, m_world.GetLevels().GetSceneCount()) &&
+                   WriteValue(stream, m_world.GetLevels().GetTooltipCount()) && WriteValue(stream, g.m_nElementTotal) &&
                    WriteValue(stream, g.m_nParamTotal) && WriteProfileRecord(stream, record) && WriteProfileGame(stream);
     return written ? RES_OK : RES_FAIL;
 }
 
 bool CProfileFiles::WriteProfileRecord(CStream& stream, const CProfileProgress& r)
 {
-    if (m_world.GetSceneCount() && !r.m_pLevelTimes)
+    if (m_world.GetLevels().GetSceneCount() && !r.m_pLevelTimes)
         return false;
     const Bytes<3> flags = {r.m_bInUse, r.m_bFinished, r.m_bSent};
     const Bytes<3> time = {r.m_nHour, r.m_nMinute, r.m_nSecond};
@@ -154,7 +156,7 @@ bool CProfileFiles::WriteProfileRecord(CStream& stream, const CProfileProgress& 
                    WriteValue(stream, r.m_fBestUnits) && WriteValue(stream, Bytes<2>{r.m_nBestMinutes, r.m_nBestHours}) &&
                    WriteValue(stream, time) && WriteValue(stream, r.m_nYear) && WriteValue(stream, date) &&
                    stream.Write(r.m_FirstVisit, 1, sizeof(r.m_FirstVisit));
-    for (uint32_t i = 0; written && i < m_world.GetSceneCount(); ++i)
+    for (uint32_t i = 0; written && i < m_world.GetLevels().GetSceneCount(); ++i)
         written = WriteLevelTime(stream, r.m_pLevelTimes[i]);
     return written;
 }
@@ -206,7 +208,7 @@ Result CProfileFiles::ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearN
     if (clearName)
         memset(m_game.m_szProfileNames[slot], 0, sizeof(m_game.m_szProfileNames[slot]));
     CProfileProgress& record = m_game.Progress(mode, slot);
-    ResetProgressRecord(record, m_world.GetSceneCount());
+    ResetProgressRecord(record, m_world.GetLevels().GetSceneCount());
     memset(record.m_FirstVisit, 0, sizeof(record.m_FirstVisit));
     return result;
 }
@@ -215,7 +217,7 @@ Result CProfileFiles::LoadProfiles()
 {
     for (uint32_t slot = 0; slot < kProfileSlotCount; ++slot) {
         for (uint32_t mode = 0; mode < kProfileModeCount; ++mode) {
-            if (Failed(PrepareProgressRecord(m_game.Progress(mode, slot), m_world.GetSceneCount())))
+            if (Failed(PrepareProgressRecord(m_game.Progress(mode, slot), m_world.GetLevels().GetSceneCount())))
                 return RES_OUT_OF_MEMORY;
         }
         // A slot without a readable save keeps its blank record.
@@ -237,7 +239,7 @@ void CProfileFiles::AddPlayTime(uint32_t mode, uint32_t slot)
     const double frames = data->frameFactor;
     AddToTime(record.m_fPlayUnits, record.m_nPlayMinutes, record.m_nPlayHours, frames);
     const uint32_t current = m_world.GetCurrentSceneIndex();
-    if (current < m_world.GetSceneCount() && record.m_pLevelTimes) {
+    if (current < m_world.GetLevels().GetSceneCount() && record.m_pLevelTimes) {
         CLevelTime& level = record.m_pLevelTimes[current];
         AddToTime(level.m_fUnits, level.m_nMinutes, level.m_nHours, frames);
     }

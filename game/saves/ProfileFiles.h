@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "base/Result.h"
+#include "game/levels/LevelObjects.h"
 #include "game/saves/ProfileSection.h"
 
-class CGameLevel;
 class CSaveFiles;
 class CStream;
 struct CGameData;
@@ -17,11 +17,9 @@ class CProfileGame {
 public:
     // Null before the world is loaded.
     virtual CWorldData* GetData() const = 0;
-    virtual uint32_t GetSceneCount() const = 0;
-    virtual uint32_t GetTooltipCount() const = 0;
+    // The levels and tooltips, counted in the file, and the level a record starts in.
+    virtual CLevelObjects& GetLevels() = 0;
     virtual uint32_t GetCurrentSceneIndex() const = 0;
-    // Level n; null past the levels.
-    virtual CGameLevel* GetScene(uint32_t n) const = 0;
     // The pop-ups drop their texts before a profile is read.
     virtual void ClearPopups() = 0;
     // The world's fields after the scene indexes (current, next, argument), which it takes.

@@ -226,7 +226,7 @@ bool CWebScoring::BuildScoreURL(uint8_t slot, uint8_t mode, char16_t* url)
 {
     CGameData& game = *m_pWorld->GetGameData();
     const CProfileProgress& record = game.Progress(mode, slot);
-    const uint32_t levels = m_pWorld->GetSceneCount();
+    const uint32_t levels = m_pWorld->GetLevels().GetSceneCount();
     if (levels && !record.m_pLevelTimes)
         return false;
     CQueryBuilder query(url);

@@ -9,7 +9,6 @@
 #include "game/GameData.h"
 #include "game/WorldComponentFactory.h"
 #include "game/levels/GameLevel.h"
-#include "game/levels/GameTooltip.h"
 #include "game/menus/MenuDialog.h"
 #include "game/screens/Stars.h"
 #include "game/sounds/KvoMusicManager.h"
@@ -184,10 +183,6 @@ void CWorldSounds::KeepClickSound()
 void CWorldSounds::KeepSceneSounds(CGameLevel& level)
 {
     level.PlaySounds();
-    for (uint32_t i = 0; i < m_host.GetTooltipCount(); ++i) {
-        if (CGameTooltip* tooltip = m_host.GetTooltip(i))
-            tooltip->PlaySounds();
-    }
     if (CHint* hint = m_host.GetHint())
         hint->PlayClickSound();
     if (CStars* stars = m_host.GetStars())

@@ -8,7 +8,6 @@
 class C3DEngine;
 class CAudioEngine;
 class CGameLevel;
-class CGameTooltip;
 class CHint;
 class CKvoMusicManager;
 class CMenuDialog;
@@ -26,8 +25,6 @@ public:
     virtual CMenuDialog* GetMenuDialog() const = 0;
     virtual CHint* GetHint() const = 0;
     virtual CStars* GetStars() const = 0;
-    virtual uint32_t GetTooltipCount() const = 0;
-    virtual CGameTooltip* GetTooltip(uint32_t n) const = 0;
 
 protected:
     ~CSoundBankHost() = default;
@@ -64,7 +61,8 @@ public:
     void SetBankVolume(float volume) override;
 
     // What the switches keep loaded before their sweep: the menu dialog's click sound; the sounds
-    // of a scene and of the widgets over it (the click sound too).
+    // of a scene and of the hint and stars over it (the click sound too; the tooltips' are the
+    // level set's).
     void KeepClickSound();
     void KeepSceneSounds(CGameLevel& level);
     // A resumed level replays the start sound of its record while its intro pop-up is still to show.

@@ -85,18 +85,19 @@ void CInGameScreen::UpdatePenalty()
 void CInGameScreen::UpdateLevelObjects()
 {
     CLevelHost& host = m_ctx.host;
-    m_ctx.play.SetTooltipBusy(0);
-    for (uint32_t i = 0; i < host.GetTooltipCount(); ++i) {
-        CGameTooltip* tooltip = host.GetTooltip(i);
+    CLevelObjects& levels = host.GetLevels();
+    levels.SetTooltipBusy(0);
+    for (uint32_t i = 0; i < levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = levels.GetTooltip(i);
         const Result busy = tooltip ? tooltip->Update() : RES_OK;
         if (busy != RES_OK)
-            m_ctx.play.SetTooltipBusy(static_cast<uint32_t>(busy));
+            levels.SetTooltipBusy(static_cast<uint32_t>(busy));
     }
     if (CGameLevel* level = host.GetCurrentLevel()) {
         level->UpdateEffects();
         level->UpdateStars();
     }
-    CGameTimer* timer = host.GetTimer();
+    CGameTimer* timer = levels.GetTimer();
     if (timer && timer->Update() == kTimerRanOut && m_ctx.game.m_nMode == kModeTimed)
         m_ctx.play.OnTimeUp();
 }
@@ -130,7 +131,7 @@ void CInGameScreen::RenderLevel()
 void CInGameScreen::RenderLevelOverlay(CGameLevel& level)
 {
     level.RenderStar();
-    CGameTimer* timer = m_ctx.host.GetTimer();
+    CGameTimer* timer = m_ctx.host.GetLevels().GetTimer();
     if (!timer || m_ctx.game.m_nMode != kModeTimed)
         return;
     timer->Render();
@@ -184,7 +185,7 @@ void CInGameScreen::RenderWidgets(CGameLevel* level)
         toolbar->RenderMenubar();
     if (hint)
         hint->RenderAt(0.0f);
-    m_ctx.host.DrawTooltips();
+    m_ctx.host.GetLevels().DrawTooltips();
 }
 
 void CInGameScreen::RenderLevelMessage()

@@ -96,9 +96,8 @@ protected:
 // The level being played, as the in-game screen steps and draws it.
 class CScreenPlay {
 public:
-    // The busy values of the level and the tooltips (both cleared by every state change).
+    // The busy value of the level (cleared by every state change).
     virtual void SetLevelBusy(uint32_t busy) = 0;
-    virtual void SetTooltipBusy(uint32_t busy) = 0;
     virtual void AddPlayTime(uint32_t mode, uint32_t slot) = 0;
     virtual void OnTimeUp() = 0;
     // RES_OK when the timed mode's badge was clicked.

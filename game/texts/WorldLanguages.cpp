@@ -66,7 +66,8 @@ Result CVadadiDazidevWorld::LoadLanguage(uint32_t index)
 // The pictures of the active layered menu and of the labels object follow the language.
 void CVadadiDazidevWorld::ReloadLanguageFiles()
 {
-    for (CSceneObject* object : {static_cast<CSceneObject*>(m_pMenuCurrent), static_cast<CSceneObject*>(m_pLabels.get())}) {
+    CSceneObject* labels = m_Levels.GetLabelsObject();
+    for (CSceneObject* object : {static_cast<CSceneObject*>(m_pMenuCurrent), labels}) {
         if (object && object->IsLoaded()) {
             IgnoreResult(object->UnloadFiles());
             IgnoreResult(object->LoadFiles());

@@ -137,7 +137,7 @@ void CLevelVadadiDazidev::FinishSceneChange(int32_t targetScene)
     CLevelHost* world = World();
     if (!world)
         return;
-    if (static_cast<uint32_t>(targetScene) == world->GetSceneCount())
+    if (static_cast<uint32_t>(targetScene) == world->GetLevels().GetSceneCount())
         EndLevel();
     else
         world->GoToScene(static_cast<uint32_t>(targetScene));
@@ -246,11 +246,11 @@ void CLevelVadadiDazidev::HideTimer(uint32_t seconds)
     CLevel::HideTimer(seconds);
     CLevelHost* world = World();
     CGameData* game = Game();
-    if (!IsSearchState(m_nSceneState) || !world || !game || !world->GetTimer())
+    if (!IsSearchState(m_nSceneState) || !world || !game || !world->GetLevels().GetTimer())
         return;
     const uint32_t live = CountLiveParts(m_nSceneState, false);
     if (live)
-        world->GetTimer()->SetSeconds(static_cast<float>(seconds) +
+        world->GetLevels().GetTimer()->SetSeconds(static_cast<float>(seconds) +
                                       static_cast<float>(live) * game->m_nSecondsPerObject[m_nSceneState]);
 }
 

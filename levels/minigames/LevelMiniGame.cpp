@@ -81,7 +81,7 @@ void CLevelMiniGame::Leave(const CMiniGameExit& exit)
 {
     CLevelHost* world = World();
     if (exit.nextScene != kNoScene && world) {
-        if (exit.nextScene == world->GetSceneCount())
+        if (exit.nextScene == world->GetLevels().GetSceneCount())
             EndLevel();
         else
             world->GoToScene(exit.nextScene);

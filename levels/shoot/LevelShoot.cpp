@@ -219,7 +219,7 @@ bool CLevelShoot::EndRound(CLevelShootRecord& record)
         m_nSceneState = kSceneStateClickTargets;
     else if (record.winTargetScene == -1)
         world->ReloadSceneWithArgument(static_cast<uint32_t>(record.winArgument));
-    else if (static_cast<uint32_t>(record.winTargetScene) == world->GetSceneCount())
+    else if (static_cast<uint32_t>(record.winTargetScene) == world->GetLevels().GetSceneCount())
         EndLevel();
     else
         world->GoToScene(static_cast<uint32_t>(record.winTargetScene));

@@ -98,7 +98,6 @@ public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPreviousState;
     using CVadadiDazidevWorld::m_nSceneArgument;
-    using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_nState;
     using CVadadiDazidevWorld::m_PicturesAhead;
     using CVadadiDazidevWorld::m_pBackground;
@@ -108,7 +107,6 @@ public:
     using CVadadiDazidevWorld::m_pMenuCurrent;
     using CVadadiDazidevWorld::RenderTimerBadge;
     using CVadadiDazidevWorld::m_pPopupIngame;
-    using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pScreenshot;
     using CVadadiDazidevWorld::m_pToolbar;
 };

@@ -49,23 +49,17 @@ public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_pNetworkEngine;
-    using CVadadiDazidevWorld::m_pLabels;
-    using CVadadiDazidevWorld::m_pScenes;
-    using CVadadiDazidevWorld::m_pTimer;
     using CVadadiDazidevWorld::m_pHint;
     using CVadadiDazidevWorld::m_pStars;
-    using CVadadiDazidevWorld::m_pTooltips;
     using CVadadiDazidevWorld::m_fSpeedFactor;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nSceneArgument;
-    using CVadadiDazidevWorld::m_nSceneCount;
-    using CVadadiDazidevWorld::m_nTooltipCount;
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pMainFont;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pPopupTuto;
-    using CVadadiDazidevWorld::m_nLevelBusy, CVadadiDazidevWorld::m_nTooltipBusy;
+    using CVadadiDazidevWorld::m_nLevelBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
     using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;

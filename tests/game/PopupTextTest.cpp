@@ -32,10 +32,11 @@ protected:
         Table("en", ".commons", {});
         Open();
         ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
-        m_world.m_pLabels.reset(m_screens = new CTestScreens(m_world.GetData(), m_engine, 0));
+        m_screens = new CTestScreens(m_world.GetData(), m_engine, 0);
+        m_world.GetLevels().SetLabelsObject(std::unique_ptr<CTestScreens>(m_screens));
         ASSERT_EQ(m_popup.Load(kFixtureScale, kFixtureScale), RES_OK);
         m_popup.SetScreens(nullptr, nullptr, m_screens);
-        m_popup.SetLabels(&m_world);
+        m_popup.SetLabels(&m_world.GetLevels());
     }
     void TearDown() override
     {

@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
-        m_world.m_nSceneCount = 2;
-        m_world.m_nTooltipCount = 1;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 1), RES_OK);
         Data().m_nElementTotal = 7;
         Data().m_nParamTotal = 5;
         for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {

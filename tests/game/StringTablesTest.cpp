@@ -65,7 +65,7 @@ TEST_P(StringTablesTest, ALanguageChangeLoadsTheShownMenuAndTheLabelsAgain)
     Open();
     CCountedFiles<CScreenLayeredMenu> shown(m_world.GetData(), m_engine, 0);
     auto* labels = new CCountedFiles<CSceneObject3D>(m_world.GetData(), m_engine, 0);
-    m_world.m_pLabels.reset(labels);
+    m_world.GetLevels().SetLabelsObject(std::unique_ptr<CSceneObject3D>(labels));
     for (CSceneObject* object : {static_cast<CSceneObject*>(&shown), static_cast<CSceneObject*>(labels)})
         ASSERT_EQ(object->CSceneObject::LoadFiles(), RES_OK);
     m_world.m_pMenuCurrent = &shown;

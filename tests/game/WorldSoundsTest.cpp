@@ -55,10 +55,11 @@ protected:
         g.m_pSounds.reset(new CSoundBankEntry[3]{
             {m_engine->CreateAudio(0, 0), 0}, {m_engine->CreateAudio(0, 0), 0}, {m_engine->CreateAudio(0, 0), 0}});
         g.m_nSoundCount = 3;
-        m_world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[2]);
-        for (uint32_t i = 0; i < 2; ++i)
-            m_world.m_pScenes[i].reset(m_levels[i] = new CCountingLevel(m_world.GetData()));
-        m_world.m_nSceneCount = 2;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 0), RES_OK);
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_levels[i] = new CCountingLevel(m_world.GetData());
+            m_world.GetLevels().SetScene(i, std::unique_ptr<CGameLevel>(m_levels[i]));
+        }
         ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     }
     void TearDown() override

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 class CBenchWorld : public CVadadiDazidevWorld {
 public:
     void UseNetwork() { m_pNetworkEngine.reset(new CNetworkEngineWin32(GetData())); }
-    void SetLevels(uint32_t count) { m_nSceneCount = count; }
+    void SetLevels(uint32_t count) { IgnoreResult(GetLevels().Resize(count, 0)); }
 };
 
 double Milliseconds(Clock::time_point start)

@@ -25,7 +25,7 @@ protected:
         GameWorldTest::SetUp();
         ASSERT_TRUE(m_server.Listening());
         m_world.m_pNetworkEngine.reset(new CNetworkEngineWin32(m_world.GetData()));
-        m_world.m_nSceneCount = 2;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 0), RES_OK);
         ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
         SetAccount(m_server.BaseUrl(), u"bob", u"my pass");
         WStrCopy(Data().m_szEmail, kEmailUnits, u"bob@example.org");
@@ -226,7 +226,7 @@ TEST_F(WebScoringTest, SendsThatCannotGoOutFailWithoutTouchingTheRecords)
 
     // A record whose URL would pass its buffer is not queued.
     SetAccount(u"http://127.0.0.1:1/" + std::u16string(230, u'a'), u"bob", std::u16string(12, u'\u00E9').c_str());
-    m_world.m_nSceneCount = 100;
+    ASSERT_EQ(m_world.GetLevels().Resize(100, 0), RES_OK);
     CProfileProgress& record = Data().Progress(1, 0);
     ASSERT_EQ(PrepareProgressRecord(record, 100), RES_OK);
     record.m_bFinished = 1;

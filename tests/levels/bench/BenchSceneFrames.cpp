@@ -45,10 +45,8 @@ constexpr int kFrames = 300;
 class CBenchWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_pHint;
     using CVadadiDazidevWorld::m_pMainFont;
-    using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_pToolbar;
 };
@@ -157,9 +155,8 @@ double Measure(uint16_t module, const std::u16string& pak)
         world.m_pHint = std::make_unique<CHint>(data);
         world.m_pStars = std::make_unique<CStars>(data, engine);
         auto* level = new CBenchLevel(data, engine, 0);
-        world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[1]);
-        world.m_pScenes[0].reset(level);
-        world.m_nSceneCount = 1;
+        IgnoreResult(world.GetLevels().Resize(1, 0));
+        world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
         world.m_nCurrentScene = 0;
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
