@@ -100,4 +100,6 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     m_Camera.Snap();
     if (m_pToolbar)
         m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
+    m_Levels.ResetTooltips();
+    m_Sounds.ApplyMusicVolume();
 }
