@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
+#include "game/input/LevelCamera.h"
 #include "game/sounds/SoundBank.h"
 
 class CAudioEngine;
@@ -61,13 +62,7 @@ public:
     virtual void OnGameFinished(uint8_t skip) = 0;
 
     // ---- Scene camera ----
-    virtual float GetSceneZoom() const = 0;
-    virtual float GetFitZoomRatioX(float width, bool ignoreWidth) const = 0;
-    virtual float GetFitZoomRatioY(float height, bool ignoreHeight) const = 0;
-    virtual float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const = 0;
-    virtual void MoveCameraTo(const Vector3& position, float zoom) = 0;
-    virtual void MoveCameraToMaxXMinY() = 0;
-    virtual void MoveCameraToMaxXMaxY() = 0;
+    virtual CLevelCamera& GetCamera() = 0;
 
     // ---- Sound bank ----
     // A loaded bank entry is kept by the sweeps until it is used again.
