@@ -176,7 +176,7 @@ public:
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
     CSceneCamera& GetCamera() override { return m_Camera; }
-    CClickAbuse& GetClickAbuse() { return m_ClickAbuse; }
+    CClickAbuse& GetClickAbuse() override { return m_ClickAbuse; }
     // The toolbar's width (its menubar) and height; 0 x 0 while the world holds no toolbar.
     Vector2 GetToolbarSize() const override;
 
@@ -219,7 +219,6 @@ public:
     void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
     void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
-    bool StepAbusePenalty(float frames) override;
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }

@@ -181,11 +181,6 @@ void CVadadiDazidevWorld::StorePointerVector()
                                    PointerAxis(m_pData->pointerY, m_pData->workingHeight), 0.0f};
 }
 
-bool CVadadiDazidevWorld::StepAbusePenalty(float frames)
-{
-    return m_ClickAbuse.StepPenalty(frames);
-}
-
 Result CVadadiDazidevWorld::Update()
 {
     if (!m_pData->hasFocus) {

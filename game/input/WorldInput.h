@@ -67,15 +67,8 @@ public:
     // A click (moved less than 3.0 since a press taken in the in-game state), a drag end (more
     // than 3.0) or the end of a credits throw.
     Result OnMouseLeftUp(float x, float y, float z);
-    // Asks the next camera step for a zoom step, unless the level's zoom is locked.
-    void OnMouseWheel(float step);
     // Asks the next camera step for the zoom toggle (the toolbar's zoom button).
     void RequestZoomToggle();
-    // The tooltips' share of a click: a fully shown panel folds away, else the first tooltip
-    // that answers the click. RES_OK when one took it.
-    Result OnToolbarClick(float x, float y);
-    // The renderer's orientation becomes 1 or 2; 3 and 4 change nothing.
-    void SetDisplayOrientation(uint32_t orientation);
     // Developer shortcut: the pop-up state in front of the game gives way to it; in game, the
     // level's share (Ctrl passed on).
     void OnKeyShortcuts();
@@ -84,6 +77,13 @@ public:
 
 private:
     void OnPointerMessage(CWorldMessage& message);
+    // Asks the next camera step for a zoom step, unless the level's zoom is locked.
+    void OnMouseWheel(float step);
+    // The tooltips' share of a click: a fully shown panel folds away, else the first tooltip
+    // that answers the click. RES_OK when one took it.
+    Result OnToolbarClick(float x, float y);
+    // The renderer's orientation becomes 1 or 2; 3 and 4 change nothing.
+    void SetDisplayOrientation(uint32_t orientation);
     // The pointer of a message's lParam in virtual-screen units, turned by the renderer's
     // orientation.
     Vector2 VirtualPointer(LPARAM lParam) const;
