@@ -13,7 +13,7 @@
 #include "game/WorldMenuScreens.h"
 #include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
-#include "game/input/WorldMenubar.h"
+#include "game/input/WorldInput.h"
 #include "game/levels/GameLevel.h"
 #include "game/levels/LevelHost.h"
 #include "game/levels/LevelSections.h"
@@ -66,6 +66,7 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSceneQueue,
                             public CScreenTexts,
                             public CCameraView,
+                            public CWorldInputHost,
                             public CSaveFilesHost,
                             public CProfileGame,
                             public CLanguageTextsHost,
@@ -85,12 +86,8 @@ public:
     void LoadAhead() override;
     // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
     Result FinishLoad() override;
-    // Activation, cursor, Alt+Enter, the developer keys and the pointer (scaled into the virtual
-    // screen, recorded, then the reactions); every other message is recorded. RES_OK, so that
-    // the default window procedure follows (Alt+F4, WM_CLOSE); RES_FAIL for a failed device step
-    // at deactivation and for the focus messages. The window's destruction, unless it is being
-    // re-created, posts the quit message.
-    Result OnMessage(CWorldMessage* message) override;
+    // Handed to the input (game/input/WorldInput.h).
+    Result OnMessage(CWorldMessage* message) override { return m_Input.OnMessage(message); }
     Result Update() override;
     Result Render() override;
     // The window title: the string table's title once a language is loaded, else the fallback.
@@ -158,59 +155,19 @@ public:
     // ---- Scene camera (game/input/SceneCamera.h) ----
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
-    CSceneCamera& GetCamera() { return m_Camera; }
-    CClickAbuse& GetClickAbuse() { return m_ClickAbuse; }
-    void MoveCameraTo(const Vector3& position, float zoom) override { m_Camera.MoveTo(position, zoom); }
-    void MoveCameraToMaxXMinY() override { m_Camera.MoveToMaxXMinY(); }
-    void MoveCameraToMaxXMaxY() override { m_Camera.MoveToMaxXMaxY(); }
-    float GetFitZoomRatioX(float width, bool ignoreWidth) const override;
-    float GetFitZoomRatioY(float height, bool ignoreHeight) const override;
-    float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const override;
+    CSceneCamera& GetCamera() override { return m_Camera; }
+    CClickAbuse& GetClickAbuse() override { return m_ClickAbuse; }
     // The toolbar's width (its menubar) and height; 0 x 0 while the world holds no toolbar.
     Vector2 GetToolbarSize() const override;
 
-    // ---- Input reactions, click abuse and developer keys ----
-    // Reactions to the left button and the pointer in virtual-screen units (z is always 0);
-    // RES_FAIL: the message is not consumed.
-    Result OnMouseLeftDown(float x, float y, float z);
-    // Only while the left button is down.
-    Result OnMouseMove(float x, float y, float z);
-    // A click (moved less than 3.0 since a press taken in the in-game state), a drag end (more
-    // than 3.0) or the end of a credits throw.
-    Result OnMouseLeftUp(float x, float y, float z);
-    // Asks the next camera step for a zoom step, unless the level's zoom is locked.
-    void OnMouseWheel(float step);
-    // Asks the next camera step for the zoom toggle (the toolbar's zoom button).
-    void RequestZoomToggle();
-    // The tooltips' share of a click: a fully shown panel folds away, else the first tooltip
-    // that answers the click. RES_OK when one took it.
-    Result OnToolbarClick(float x, float y);
-    // The renderer's orientation becomes 1 or 2; 3 and 4 change nothing.
-    void SetDisplayOrientation(uint32_t orientation);
-    // Developer shortcut: the pop-up state in front of the game gives way to it; in game, the
-    // level's share (Ctrl passed on).
-    void OnKeyShortcuts();
+    // ---- Window messages, pointer reactions and developer keys (game/input/WorldInput.h) ----
+    CWorldInput& GetInput() { return m_Input; }
+    void RecordMessage(CWorldMessage& message) override { IgnoreResult(CWorld::OnMessage(&message)); }
 
 protected:
-    CWorldMenubar m_Menubar{*this};
-    uint8_t m_bPressTaken = 0;       // the last left press was taken in the in-game state
-    uint8_t m_bAltEnterHandled = 0;  // until the next system key release
-
-private:
-    void OnPointerMessage(CWorldMessage& message);
-    // The pointer of a message's lParam in virtual-screen units, turned by the renderer's
-    // orientation.
-    Vector2 VirtualPointer(LPARAM lParam) const;
-    void OnSystemKeyDown(WPARAM key, LPARAM flags);
-    Result OnActivate(HWND window, WPARAM state);
-    void ClipPointer(HWND window);
-    void OnDeveloperKey(WPARAM key);
-    void OnSpeedKey(WPARAM key);
-    void OnFunctionKey(uint32_t n);
-    void ReloadSavedGame(bool save);
-    void RouteClick(float x, float y);
-    // The tooltips, the hint button, the menubar and the bars' area, in order; true when one took it.
-    bool RouteClickToWidgets(CGameLevel* level, float x, float y);
+    CWorldInput m_Input{*this,
+                        {m_ScreenContext, *this, m_Camera, m_ClickAbuse, m_Profiles, m_Texts, m_p3DEngine,
+                         m_pTouchScreen, m_fSpeedFactor}};
 
 public:
     // ---- Screens: stars, background and logos, screenshot fader, layered menus ----
@@ -240,7 +197,6 @@ public:
     uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
     void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
-    bool StepAbusePenalty(float frames) override;
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
@@ -286,8 +242,8 @@ public:
     void OnGameFinished(uint8_t skip) override;
     void ChangeLanguage(uint32_t language);
     void ShowLevelMessage() override;
-    void OpenInGameMenu();
-    void LeaveToMainMenu();
+    void OpenInGameMenu() override;
+    void LeaveToMainMenu() override;
     void LeaveToProfileMenu() override;
     void Quit();
     void StartSceneIntroStep(uint8_t direct) override;
@@ -304,8 +260,6 @@ public:
     CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
     CVarnFont* GetMainFont() const override { return m_pMainFont; }
-    // The scene zoom (the fit zoom while unset).
-    float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
     // The level becomes current: a scene argument (kNoIndex: none) becomes its record, it starts
@@ -331,9 +285,6 @@ protected:
     CPicturesAhead m_PicturesAhead;
     uint32_t m_nPreviousState = 0;
     uint32_t m_nPendingState = 0;
-    uint8_t m_bIgnoreMouse = 0;
-    Vector2 m_vLastMouse = {};
-    Vector2 m_vPressPoint = {};
     CSceneCamera m_Camera{*this, m_GameData};
     CClickAbuse m_ClickAbuse{m_GameData};
     uint32_t m_nPendingLanguage = kLanguageNone;

@@ -60,5 +60,5 @@ void CVadadiDazidevWorld::Resync()
 {
     if (m_pTimerFactor)
         IgnoreResult(m_pTimerFactor->Tick());
-    m_bIgnoreMouse = 1;
+    m_Input.SetMouseIgnored(true);
 }

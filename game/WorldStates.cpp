@@ -163,7 +163,7 @@ void CVadadiDazidevWorld::Quit()
 void CVadadiDazidevWorld::StartSceneIntroStep(uint8_t direct)
 {
     if (m_GameData.m_bDebugKeys && !direct)
-        return OnKeyShortcuts();
+        return m_Input.OnKeyShortcuts();
     if (CGameLevel* level = GetCurrentLevel()) {
         level->BeginModal();
         SetState(GS_SCENE_MODAL, 1);
@@ -190,7 +190,7 @@ Result CVadadiDazidevWorld::Update()
     }
     m_pData->frameFactor *= m_fSpeedFactor;
     IgnoreResult(CWorld::Update());
-    m_bIgnoreMouse = 0;
+    m_Input.SetMouseIgnored(false);
     if (m_nState == GS_IN_GAME) {
         m_Camera.Step(IsFadeOver(), !IsLevelIdle());
     } else {

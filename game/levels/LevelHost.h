@@ -3,6 +3,7 @@
 
 #include "core/Vector3.h"
 #include "game/levels/LevelObjects.h"
+#include "game/input/LevelCamera.h"
 
 class CAudioEngine;
 class CGameLevel;
@@ -51,13 +52,7 @@ public:
     virtual void OnGameFinished(uint8_t skip) = 0;
 
     // ---- Scene camera ----
-    virtual float GetSceneZoom() const = 0;
-    virtual float GetFitZoomRatioX(float width, bool ignoreWidth) const = 0;
-    virtual float GetFitZoomRatioY(float height, bool ignoreHeight) const = 0;
-    virtual float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const = 0;
-    virtual void MoveCameraTo(const Vector3& position, float zoom) = 0;
-    virtual void MoveCameraToMaxXMinY() = 0;
-    virtual void MoveCameraToMaxXMaxY() = 0;
+    virtual CLevelCamera& GetCamera() = 0;
 
 protected:
     ~CLevelHost() = default;

@@ -21,6 +21,8 @@ public:
     virtual void ShowTooltip(uint8_t index) = 0;
     // Tooltip n folds (unless folded) and is hidden.
     virtual void HideTooltip(uint8_t index) = 0;
+    // A tooltip that is not hidden and not folded.
+    virtual bool IsTooltipOut() const = 0;
     // Every tooltip object, the folded ones on top.
     virtual void DrawTooltips() = 0;
     // A tooltip reports itself busy (it slides); every state change clears it.

@@ -58,8 +58,7 @@ public:
     uint32_t GetTooltipBusy() const override { return m_nTooltipBusy; }
     void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
 
-    // A tooltip that is not hidden and not folded.
-    bool IsTooltipOut() const;
+    bool IsTooltipOut() const override;
     // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
     int32_t TakeTooltipPage();
     // Every tooltip folds (a scene switch).

@@ -27,21 +27,6 @@ Vector2 CVadadiDazidevWorld::GetToolbarSize() const
     return m_pToolbar ? m_pToolbar->GetSize() : Vector2{0.0f, 0.0f};
 }
 
-float CVadadiDazidevWorld::GetFitZoomRatioX(float width, bool ignoreWidth) const
-{
-    return m_Camera.GetFitZoomRatioX(width, ignoreWidth);
-}
-
-float CVadadiDazidevWorld::GetFitZoomRatioY(float height, bool ignoreHeight) const
-{
-    return m_Camera.GetFitZoomRatioY(height, ignoreHeight);
-}
-
-float CVadadiDazidevWorld::GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const
-{
-    return m_Camera.GetFitZoomRatio(width, height, ignoreHeight, ignoreWidth);
-}
-
 void CVadadiDazidevWorld::OnTimeUp()
 {
     CGameTimer* timer = m_Levels.GetTimer();

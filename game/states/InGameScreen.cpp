@@ -3,6 +3,7 @@
 #include "core/WorldData.h"
 #include "game/GameData.h"
 #include "game/GameStates.h"
+#include "game/input/ClickAbuse.h"
 #include "game/levels/GameLevel.h"
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
@@ -77,7 +78,7 @@ void CInGameScreen::UpdateLevel()
 
 void CInGameScreen::UpdatePenalty()
 {
-    if (m_ctx.play.StepAbusePenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
+    if (m_ctx.play.GetClickAbuse().StepPenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
         m_ctx.flow.SetState(GS_IN_GAME, 1);
     m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }

@@ -3,6 +3,7 @@
 
 #include "base/Result.h"
 
+class CClickAbuse;
 class CGameLevel;
 class CKvoScreenshot;
 class CLevelHost;
@@ -105,8 +106,8 @@ public:
     // RES_FAIL when no pop-up has anything to show, else state is asked for.
     virtual Result ShowNextPopup(uint32_t state) = 0;
     virtual void StartSceneIntroStep(uint8_t direct) = 0;
-    // One frame of the click-abuse penalty; true once it is over (a fresh abuse window then).
-    virtual bool StepAbusePenalty(float frames) = 0;
+    // The click-abuse count, whose penalty the in-game screen steps.
+    virtual CClickAbuse& GetClickAbuse() = 0;
 
 protected:
     ~CScreenPlay() = default;

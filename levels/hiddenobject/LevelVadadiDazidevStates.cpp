@@ -107,13 +107,13 @@ Result CLevelVadadiDazidev::EnterState(uint32_t state)
         if (!record->HasQuiz())
             return RES_FAIL;
         if (world)
-            world->MoveCameraToMaxXMinY();
+            world->GetCamera().MoveToMaxXMinY();
         SetUpQuiz();
         return RES_OK;
     }
     if (next == kStateArrows) {
         if (state != kSceneStateFresh && world)
-            world->MoveCameraToMaxXMaxY();
+            world->GetCamera().MoveToMaxXMaxY();
         return RES_OK;
     }
     PickToolbarItems(next, StateBlock());
@@ -290,7 +290,7 @@ void CLevelVadadiDazidev::UseHint()
         if (CHint* hint = world->GetHint())
             hint->StartHint({part.x, part.y, part.radius});
         const float edge = part.y > m_pWorldData->workingHeight * 0.5f ? 65535.0f : -65535.0f;
-        world->MoveCameraTo({part.x, edge, part.radius}, -1.0f);
+        world->GetCamera().MoveTo({part.x, edge, part.radius}, -1.0f);
         return;
     }
 }

@@ -62,7 +62,7 @@ public:
     using CVadadiDazidevWorld::m_nLevelBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
-    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
+    using CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
 };
 
 // The game table of the texts, a charset remap that keeps every unit, and the sample's page and

@@ -67,14 +67,14 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
     for (auto [dx, expected] : {std::pair{2.9f, "click 102,100 "}, {3.0f, ""}, {3.1f, "release 103,100 "}}) {
         m_log.clear();
         SetPointer(100, 100, 100 + dx, 100);
-        EXPECT_EQ(m_world.OnMouseLeftDown(100, 100, 0), RES_FAIL) << "the reactions answer a failure";
-        EXPECT_EQ(m_world.OnMouseLeftUp(100 + dx, 100, 0), RES_FAIL);
+        EXPECT_EQ(m_world.GetInput().OnMouseLeftDown(100, 100, 0), RES_FAIL) << "the reactions answer a failure";
+        EXPECT_EQ(m_world.GetInput().OnMouseLeftUp(100 + dx, 100, 0), RES_FAIL);
         EXPECT_EQ(m_log, expected) << dx;
     }
     m_log.clear();
-    m_world.m_bIgnoreMouse = 1;
+    m_world.GetInput().SetMouseIgnored(true);
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);  // dropped: the press point is the last one
-    m_world.m_bIgnoreMouse = 0;
+    m_world.GetInput().SetMouseIgnored(false);
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
     m_world.m_nState = GS_MAIN_MENU;
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);
@@ -82,7 +82,7 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
     EXPECT_EQ(m_log, "") << "a dropped press, or one taken in the menu, leaves no click";
     Data().m_fMaxZoomRefRatio = 2.0f;
-    m_world.m_bIgnoreMouse = 1;
+    m_world.GetInput().SetMouseIgnored(true);
     EXPECT_EQ(Send(WM_MOUSEWHEEL, 0, 0, MAKEWPARAM(0, WORD(-120))), RES_OK);
     EXPECT_EQ(m_world.GetCamera().GetWheelStep(), 0.0f) << "dropped until the next frame";
     EXPECT_EQ(m_world.Update(), RES_OK);
