@@ -11,6 +11,7 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/config/GameConfiguration.h"
 #include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
 #include "game/input/WorldMenubar.h"
@@ -72,7 +73,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CCameraView,
                             public CSaveFilesHost,
                             public CProfileGame,
-                            public CLanguageTextsHost {
+                            public CLanguageTextsHost,
+                            public CConfigurationHost {
 
 public:
     CVadadiDazidevWorld();
@@ -105,10 +107,8 @@ public:
     Result LoadOptions(uint32_t language) override { return m_Saves.LoadOptions(language); }
     Result SaveOptions() override { return m_Saves.SaveOptions(); }
 
-    // The external pak and the platform's configuration file (from it, else from the main pak),
-    // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
-    // configuration file.
-    Result ReadConfiguration();
+    // ---- Configuration (game/config/GameConfiguration.h) ----
+    CGameConfiguration& GetConfiguration() { return m_Config; }
 
     // ---- Profiles (game/saves/ProfileFiles.h) ----
     CProfileFiles& GetProfiles() { return m_Profiles; }
@@ -436,6 +436,7 @@ protected:
     CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
     CLevelFactory m_LevelFactory;
     CLanguageTexts m_Texts{*this, m_GameData};
+    CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
     // ---- More-games page screens ----
     CMoreGamesNavigation* m_pMoreGamesNavigation = nullptr;
     CPopupBackground* m_pMoreGamesBackground = nullptr;
@@ -470,7 +471,7 @@ private:
     Result LoggedStep(Result result, const char16_t* failureLine);
     Result TickFrameTimer();
     Result ShowCursorAndTick();
-    Result OpenConfiguration();
+    Result ReadConfiguration() { return m_Config.Read(); }
     Result MakeWebScoring();
     Result ScanLanguages() { return m_Texts.ScanLanguages(); }
     Result MakeMainFont();
@@ -490,23 +491,12 @@ private:
     void ApplyPendingState();
     void UpdateState();
     void RenderState();
-    // The built-in game settings (an empty reader without them).
-    const CParamsReader& GameParams() const;
 
     void ClearPopups() override;
     Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
     bool WriteGameState(CStream& stream) override;
     // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
     void RestorePopup(const uint32_t popups[2]);
-    void ReadGameSettings();
-    void ReadWebKeys(const CParamsReader& external);
-    void ReadPlayKeys(const CParamsReader& game);
-    void ReadTimeAttackKeys(const CParamsReader& external);
-    void ReadMoreGames();
-    void ReadFontStyles(const CParamsReader& game);
-    void ReadLogoKeys(const CParamsReader& game);
-    void ReadFontType(const CParamsReader& game);
-    std::unique_ptr<CPackedParams> OpenPackedParams(const char16_t* name);
     // A raw file of pak (null: the main pak); null after logging missingLine with its path when
     // missing.
     std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,

@@ -37,7 +37,7 @@ Result CVadadiDazidevWorld::MakeMainFont()
         LogLine(u"# CVadadiDazidevWorld::Load failed! CVarnFont error\n");
         return RES_FAIL;
     }
-    const CParamsReader& game = GameParams();
+    const CParamsReader& game = m_Config.GameParams();
     if (type == kFontTypeTrueType)
         return AutoLoadFontTTFFromParam(kSourcePacker, &game, u"MAIN_FONT", u"MAIN_FONT_TTF_FILE_PATH", u"",
                                         game.GetU8(u"MAIN_FONT", u"MAIN_FONT_TTF_CHAR_SIZE_REF", 30),
@@ -56,7 +56,7 @@ Result CVadadiDazidevWorld::MakeMainFont()
 Result CVadadiDazidevWorld::LoadCharset(CVarnFontCharset& font)
 {
     char16_t name[kMaxPathUnits];
-    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_FILE_PATH", u"", name, kMaxPathUnits));
+    IgnoreResult(m_Config.GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_FILE_PATH", u"", name, kMaxPathUnits));
     CPackerFile* external = m_Texts.TextPak();
     if (external && m_pData->pakLookup && Succeeded(m_pData->pakLookup(name, external))) {
         if (Succeeded(font.LoadCharsetFromPacker(external)))
@@ -76,7 +76,7 @@ Result CVadadiDazidevWorld::LoadCharset(CVarnFontCharset& font)
 Result CVadadiDazidevWorld::LoadCharsetPages(CVarnFontCharset& font)
 {
     char16_t format[kMaxPathUnits];
-    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
+    IgnoreResult(m_Config.GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
                                         kMaxPathUnits));
     std::vector<C3DTexture*> textures;
     auto destroy = [this, &textures]() {
