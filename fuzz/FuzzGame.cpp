@@ -160,12 +160,12 @@ CFuzzTextGame::CFuzzTextGame(bool charset)
     m_font.reset(new CVarnFont(data, &Engine()));
     FUZZ_CHECK(m_font->Create(kFontScreenText, 64) == RES_OK);
     LoadFixtureGlyphs(m_font.get());
-    World().m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 CFuzzTextGame::~CFuzzTextGame()
 {
-    World().m_pMainFont = Data().m_pMainFont = nullptr;
+    Data().m_pMainFont = nullptr;
     m_font.reset();
 }
 

@@ -28,6 +28,7 @@
 #include "game/screens/KvoScreenshot.h"
 #include "game/states/ScreenContext.h"
 #include "game/texts/LanguageTexts.h"
+#include "game/texts/MainFont.h"
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
@@ -49,7 +50,6 @@ class CStateScreens;
 class CToolbar;
 class CTouchScreen;
 class CVarnFont;
-class CVarnFontCharset;
 class CWebScoring;
 struct CStringFile;
 
@@ -347,7 +347,7 @@ public:
     // The pop-ups of the scene intro text and of the in-game and end texts.
     CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
-    CVarnFont* GetMainFont() const override { return m_pMainFont; }
+    CVarnFont* GetMainFont() const override { return m_GameData.m_pMainFont; }
     // The scene zoom (the fit zoom while unset).
     float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
     // Tooltip n unfolds (unless shown) and is no longer hidden; the tooltips count as busy.
@@ -404,7 +404,6 @@ protected:
     CSceneCamera m_Camera{*this, m_GameData};
     CClickAbuse m_ClickAbuse{m_GameData};
     uint32_t m_nPendingLanguage = kLanguageNone;
-    CVarnFont* m_pMainFont = nullptr;
     std::unique_ptr<CKvoMusicManager> m_pMusicManager;
     std::unique_ptr<CWebScoring> m_pWebScoring;
     std::unique_ptr<CHint> m_pHint;
@@ -437,6 +436,7 @@ protected:
     CLevelFactory m_LevelFactory;
     CLanguageTexts m_Texts{*this, m_GameData};
     CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
+    CMainFont m_Font{m_GameData, m_ComponentFactory, m_Config};
     // ---- More-games page screens ----
     CMoreGamesNavigation* m_pMoreGamesNavigation = nullptr;
     CPopupBackground* m_pMoreGamesBackground = nullptr;
@@ -446,7 +446,6 @@ protected:
     CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
-    std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
     static constexpr uint32_t kLevelSectionCount = 4;
@@ -474,9 +473,7 @@ private:
     Result ReadConfiguration() { return m_Config.Read(); }
     Result MakeWebScoring();
     Result ScanLanguages() { return m_Texts.ScanLanguages(); }
-    Result MakeMainFont();
-    Result LoadCharset(CVarnFontCharset& font);
-    Result LoadCharsetPages(CVarnFontCharset& font);
+    Result MakeMainFont() { return m_Font.Make(m_pData, m_p3DEngine.get()); }
     Result MakeMusicManager();
     Result MakeWidgets();
     Result MakeInputWidgets();

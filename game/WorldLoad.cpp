@@ -407,11 +407,7 @@ Result CVadadiDazidevWorld::Release()
 
 void CVadadiDazidevWorld::ReleaseComponents()
 {
-    if (m_pOwnedFont) {
-        IgnoreResult(m_pOwnedFont->Release());
-        m_pOwnedFont.reset();
-        m_pMainFont = m_GameData.m_pMainFont = nullptr;
-    }
+    m_Font.Release();
     if (m_pMusicManager)
         IgnoreResult(m_pMusicManager->Unload());
     m_pMusicManager.reset();

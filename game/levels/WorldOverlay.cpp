@@ -48,7 +48,7 @@ float DrawOverlayLine(CWorldData* data, char16_t* line, float x, float y, float 
 
 void CVadadiDazidevWorld::DrawDeveloperOverlay()
 {
-    if (!m_pMainFont)
+    if (!GetMainFont())
         return;
     char16_t line[kLineUnits];
     if (!m_GameData.m_bOverlayLevelList) {

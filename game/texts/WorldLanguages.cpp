@@ -52,7 +52,7 @@ Result CVadadiDazidevWorld::LoadLanguage(uint32_t index)
 {
     if (const Result tables = m_Texts.LoadTables(index); Failed(tables))
         return tables;
-    auto* charset = IsCharsetMode(m_GameData) ? dynamic_cast<CVarnFontCharset*>(m_pMainFont) : nullptr;
+    auto* charset = IsCharsetMode(m_GameData) ? dynamic_cast<CVarnFontCharset*>(GetMainFont()) : nullptr;
     if (charset && Failed(LoadFontPagesForScripts(charset, LanguageScripts(index), m_pData)))
         return RES_FAIL;
     m_GameData.m_nLanguage = index;
@@ -81,7 +81,7 @@ Result CVadadiDazidevWorld::GetTitle(const char16_t*, const char16_t* fallback, 
         return RES_OK;
     }
     WStrCopy(out, capacity, CPopupText::GetString(1, kGameTable, m_pData));
-    auto* charset = dynamic_cast<CVarnFontCharset*>(m_pMainFont);
+    auto* charset = dynamic_cast<CVarnFontCharset*>(GetMainFont());
     if (IsCharsetMode(m_GameData) && charset && capacity > 0)
         charset->RemapText(out);
     return RES_OK;

@@ -62,7 +62,6 @@ public:
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_nTooltipCount;
     using CVadadiDazidevWorld::m_p3DEngine;
-    using CVadadiDazidevWorld::m_pMainFont;
     using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
@@ -103,7 +102,7 @@ inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngin
 {
     CGameData& game = *world.GetGameData();
     auto font = std::make_unique<CNotingFont>(world.GetData(), engine);
-    world.m_pMainFont = game.m_pMainFont = font.get();
+    game.m_pMainFont = font.get();
     std::vector<std::u16string> texts;
     for (uint32_t n = 0; n < kTutorialTextBase + kTutorialEntries; ++n)
         texts.push_back(given.count(n) ? given.at(n) : u"T" + Utf8ToUtf16(std::to_string(n)) + u" %d %d");

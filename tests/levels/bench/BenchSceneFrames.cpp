@@ -47,7 +47,6 @@ public:
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_pHint;
-    using CVadadiDazidevWorld::m_pMainFont;
     using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_pToolbar;
@@ -150,7 +149,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         CVarnFont font(data, engine);
         const bool fontMade = Succeeded(font.Create(kFontScreenText, 64));
         LoadFixtureGlyphs(&font);
-        world.m_pMainFont = world.GetGameData()->m_pMainFont = &font;
+        world.GetGameData()->m_pMainFont = &font;
         CTextStyles& styles = world.GetGameData()->m_TextStyles;
         styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = 1.0f;
         world.m_pToolbar = std::make_unique<CToolbar>(data);

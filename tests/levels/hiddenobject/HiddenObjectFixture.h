@@ -94,7 +94,7 @@ protected:
     void TearDown() override
     {
         if (m_noting)
-            m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+            Data().m_pMainFont = m_font.get();
         if (m_world.m_pScenes && m_world.m_pScenes[0]) {
             EXPECT_EQ(m_world.m_pScenes[0]->Release(), RES_OK);
         }
@@ -107,7 +107,7 @@ protected:
     CNotingFont& NoteTexts()
     {
         m_noting = std::make_unique<CNotingFont>(m_world.GetData(), m_engine);
-        m_world.m_pMainFont = Data().m_pMainFont = m_noting.get();
+        Data().m_pMainFont = m_noting.get();
         return *m_noting;
     }
     CTestHiddenLevel& Build(const CHiddenObjectLevelModel& model)

@@ -514,7 +514,7 @@ TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowA
     }
     EXPECT_EQ(m_world.m_pPopupTuto->Release(), RES_OK);
     m_world.m_pPopupTuto.reset();
-    m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureFont, LevelVadadiDazidevTest, ::testing::Values(0u));
