@@ -174,7 +174,7 @@ Result CFuzzTextGame::Open(const std::map<std::string, std::string>& files)
     UsePak(files);
     if (Failed(World().GetTexts().OnSymbols()) || Failed(World().GetTexts().OnIndivisibleChars()))
         return RES_FAIL;
-    return World().LoadLanguage(0);
+    return World().GetTexts().LoadLanguage(0);
 }
 
 CMemoryEngine& CFuzzTextGame::Engine()

@@ -135,17 +135,8 @@ public:
 
     // ---- String tables, languages, credits and legal texts (game/texts/LanguageTexts.h) ----
     CLanguageTexts& GetTexts() { return m_Texts; }
-    // Keeps the chosen language when available, else takes the system language, else the first
-    // available one; loads it, raises the language event, then the remap table and the text
-    // markers. RES_FAIL after the failing step's log line.
-    Result ChooseLanguage();
-    // Reads the language's main and commons tables and makes them the game table; with the
-    // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
-    // were for a missing or damaged file or an index past the languages.
-    Result LoadLanguage(uint32_t index) override;
-    Result LoadCredits(uint32_t index) override { return m_Texts.LoadCredits(index); }
-    Result Load_Legals(uint32_t index) override { return m_Texts.Load_Legals(index); }
-    void FreeLegals() override { m_Texts.FreeLegals(); }
+    CTextPages& GetTextPages() override { return m_Texts; }
+    void OnLanguageLoaded() override;
     // The level labels object; null while the world holds none.
     CGameLabels* GetLabels() const override;
 
@@ -269,7 +260,6 @@ public:
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
-    CScrollingText& GetScroll() override { return m_Texts.GetScroll(); }
     // The parts above as one context, the one the state screens are given.
     const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
 
@@ -473,6 +463,7 @@ private:
     Result ReadConfiguration() { return m_Config.Read(); }
     Result MakeWebScoring();
     Result ScanLanguages() { return m_Texts.ScanLanguages(); }
+    Result ChooseLanguage() { return m_Texts.ChooseLanguage(); }
     Result MakeMainFont() { return m_Font.Make(m_pData, m_p3DEngine.get()); }
     Result MakeMusicManager();
     Result MakeWidgets();
@@ -509,8 +500,6 @@ private:
     void ReleaseLevels();
     void LogLine(const char16_t* text);
 
-    void ReloadLanguageFiles();
-
     // ---- Menu dialog, its navigation buttons and the web score client ----
 public:
     // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
@@ -523,7 +512,4 @@ public:
 protected:
     CWorldPopupScreens m_PopupScreens{m_pScreenshot, m_pBackground};
     CDialogNavigation m_DialogNavigation{m_pMenuDialog};
-
-private:
-    void FreeTextPages();
 };

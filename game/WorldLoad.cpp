@@ -395,8 +395,7 @@ Result CVadadiDazidevWorld::Release()
             result = RES_FAIL;
         popup->reset();
     }
-    m_Texts.GetScroll().m_pText.reset();
-    FreeLegals();
+    m_Texts.FreeTextPages();
     m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
     m_GameData.m_pExternalParams.reset();

@@ -50,8 +50,11 @@ void CVadadiDazidevWorld::ApplyPendingState()
     m_nPreviousState = m_nState;
     m_nState = m_nPendingState;
     m_nPendingState = 0;
-    if ((m_nPreviousState == GS_CREDITS || m_nPreviousState == GS_LEGALS) && m_nState != m_nPreviousState)
-        FreeTextPages();
+    if ((m_nPreviousState == GS_CREDITS || m_nPreviousState == GS_LEGALS) && m_nState != m_nPreviousState) {
+        if (m_pMenuDialog)
+            m_pMenuDialog->ReleaseCredits();
+        m_Texts.FreeTextPages();
+    }
 }
 
 void CVadadiDazidevWorld::GoToScene(uint32_t scene)

@@ -33,9 +33,9 @@ void CVadadiDazidevWorld::OnDeveloperKey(WPARAM key)
         if (!IsHeld(VK_CONTROL))
             return;
         if (code == VK_NUMPAD0) {
-            IgnoreResult(LoadLanguage(m_GameData.m_nLanguage));
+            IgnoreResult(m_Texts.LoadLanguage(m_GameData.m_nLanguage));
         } else if (m_Texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
-            IgnoreResult(LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
+            IgnoreResult(m_Texts.LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
 
@@ -67,10 +68,11 @@ void CLoadingScreen::ChangeLanguage()
     CScreenSession& session = m_ctx.session;
     CGameData& game = m_ctx.game;
     const uint32_t before = game.m_nLanguage;
-    if (Failed(session.LoadLanguage(session.GetPendingLanguage()))) {
+    CTextPages& pages = m_ctx.texts.GetTextPages();
+    if (Failed(pages.LoadLanguage(session.GetPendingLanguage()))) {
         if (session.GetPendingLanguage() < kLanguageCount)
             game.m_bLanguageAvailable[session.GetPendingLanguage()] = 0;
-        IgnoreResult(session.LoadLanguage(before));
+        IgnoreResult(pages.LoadLanguage(before));
         session.SetPendingLanguage(before);
     }
     game.m_nLanguage = session.GetPendingLanguage();

@@ -11,9 +11,9 @@ class CMoreGamesPage;
 class CNetworkEngine;
 class CPopupText;
 class CScreenLayeredMenu;
+class CTextPages;
 struct CGameData;
 struct CLevelRecord;
-struct CScrollingText;
 struct CWorldData;
 
 // What the screens of game/states ask of the game world, in narrow parts (as the levels reach it
@@ -86,10 +86,9 @@ public:
     virtual Result SaveOptions() = 0;
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
-    // The language a change asks for (kLanguageNone: none) and the load of a language's tables.
+    // The language a change asks for (kLanguageNone: none).
     virtual uint32_t GetPendingLanguage() const = 0;
     virtual void SetPendingLanguage(uint32_t language) = 0;
-    virtual Result LoadLanguage(uint32_t index) = 0;
 
 protected:
     ~CScreenSession() = default;
@@ -132,16 +131,14 @@ protected:
     ~CScreenSceneQueue() = default;
 };
 
-// The pages of texts reached from the main menu: more games, credits and legal texts.
+// The pages of texts reached from the main menu: more games, and the language's texts (its
+// tables, credits and legal texts).
 class CScreenTexts {
 public:
     virtual Result ReloadMoreGames(uint32_t index) = 0;
     virtual void ReleaseMoreGames() = 0;
     virtual CMoreGamesPage* GetMoreGamesPage() const = 0;
-    virtual Result LoadCredits(uint32_t index) = 0;
-    virtual Result Load_Legals(uint32_t index) = 0;
-    virtual void FreeLegals() = 0;
-    virtual CScrollingText& GetScroll() = 0;
+    virtual CTextPages& GetTextPages() = 0;
 
 protected:
     ~CScreenTexts() = default;

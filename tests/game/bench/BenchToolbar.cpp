@@ -74,7 +74,7 @@ int main()
     CTextStyles& styles = world.GetGameData()->m_TextStyles;
     styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = kFixtureScale;
     data->frameFactor = 1.0;
-    if (Failed(world.LoadLanguage(0))) {
+    if (Failed(world.GetTexts().LoadLanguage(0))) {
         fprintf(stderr, "cannot load the strings\n");
         return 1;
     }

@@ -103,7 +103,7 @@ protected:
                                  "buttons.langs", "buttons.social", "logo_editor", "logo_graph", "logo_dev"})
             m_files[std::string(name) + ".png"] = png;
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         Data().m_TextStyles.m_MenuSize[0] = Data().m_TextStyles.m_MenuSize[1] = kFixtureScale;
         Data().m_bLanguageAvailable[0] = Data().m_bLanguageAvailable[3] = Data().m_bLanguageAvailable[5] = 1;
         m_web.pages = &m_dialog;

@@ -163,7 +163,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         C3DTexture* texture = nullptr;
-        if (!fontMade || Failed(stream.Open()) || Failed(world.LoadLanguage(0)) || Failed(world.m_pToolbar->Load()) ||
+        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.m_pToolbar->Load()) ||
             Failed(world.m_pHint->Load()) || Failed(world.m_pStars->Load()) || Failed(level->LoadDescription(&stream)) ||
             Failed(level->Init()) ||
             !(texture = AutoLoadTextureFromParamEx(kSourcePacker, 0, 0, u"BENCH", u"SCENE", u"scene.png",
