@@ -9,13 +9,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuWorld.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/widgets/PopupText.h"
 
 namespace {
 
 constexpr uint16_t kBankSounds = 3;
 
-class CSoundOnlyMenuWorld : public CMenuWorld {
+class CSoundOnlyMenuWorld : public CMenuWorld, public CProfileSlots {
 public:
     void Quit() override {}
     void ChangeLanguage(uint32_t) override {}
@@ -27,6 +28,9 @@ public:
     bool IsFadeOver() const override { return true; }
     Result SaveOptions() override { return RES_OK; }
     Result ResetProfileSlot(uint32_t, uint32_t, bool) override { return RES_OK; }
+    Result SaveProfileSlot(uint32_t, uint32_t) override { return RES_OK; }
+    void AddPlayTime(uint32_t, uint32_t) override {}
+    CProfileSlots& GetProfileSlots() override { return *this; }
 };
 
 } // namespace

@@ -112,16 +112,7 @@ public:
 
     // ---- Profiles (game/saves/ProfileFiles.h) ----
     CProfileFiles& GetProfiles() { return m_Profiles; }
-    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_Profiles.SaveProfileSlot(mode, slot); }
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override
-    {
-        return m_Profiles.ResetProfileSlot(mode, slot, clearName);
-    }
-    void AddPlayTime(uint32_t mode, uint32_t slot) override { m_Profiles.AddPlayTime(mode, slot); }
-    // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
-    // and the record of mode and slot, whose date-set flag stays as it was. The record is left
-    // alone when the blank profile cannot be read.
-    Result OnLoadVirginProfile(uint32_t mode, uint32_t slot);
+    CProfileSlots& GetProfileSlots() override { return m_Profiles; }
 
     // ---- Construction files and level preparation ----
     // Seeds the random generator, then makes the levels, tooltips, labels and timer of the

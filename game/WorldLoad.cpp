@@ -380,7 +380,7 @@ Result CVadadiDazidevWorld::Release()
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;
     if (m_pMenuDialog && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
-        IgnoreResult(SaveProfile(slot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     ReleaseComponents();
     ReleaseLevels();
     for (CProfileProgress& record : m_GameData.m_Progress)

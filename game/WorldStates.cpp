@@ -75,7 +75,7 @@ Result CVadadiDazidevWorld::StartNewGame(uint32_t mode)
 {
     const uint32_t before = m_GameData.m_nMode;
     m_GameData.m_nMode = mode;
-    if (Failed(OnLoadVirginProfile(mode, m_GameData.m_nSlot))) {
+    if (Failed(m_Profiles.LoadBlankProfile(mode, m_GameData.m_nSlot))) {
         m_GameData.m_nMode = before;
         return RES_FAIL;
     }
@@ -121,7 +121,7 @@ void CVadadiDazidevWorld::OnGameFinished(uint8_t skip)
         m_Profiles.MarkGameFinished();
         if (mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse &&
             !m_GameData.m_bDebugKeys)
-            IgnoreResult(SaveProfile(slot, mode));
+            IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     }
     SetState(GS_GAME_FINISHED, 1);
 }
@@ -146,7 +146,7 @@ void CVadadiDazidevWorld::LeaveToMainMenu()
 {
     const uint32_t mode = m_GameData.m_nMode;
     if (mode < kProfileModeCount && m_GameData.Progress(mode, m_GameData.m_nSlot).m_bInUse)
-        IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, m_GameData.m_nSlot));
     m_Navigation.ShowMenuPage(kPageMain);
     SetState(GS_FADE_TO_LOADING, 1);
 }

@@ -138,7 +138,7 @@ void CVadadiDazidevWorld::ReloadSavedGame(bool save)
     if (mode == kModeNone)
         return;
     if (save)
-        IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, m_GameData.m_nSlot));
     IgnoreResult(m_Profiles.LoadProfileSlot(mode, m_GameData.m_nSlot, true));
     GoToScene(m_nCurrentScene);
     SetState(GS_NONE, 0);

@@ -13,6 +13,7 @@
 #include "core/WorldData.h"
 #include "engine3d/ObjectTypes.h"
 #include "game/GameData.h"
+#include "game/levels/Construction.h"
 #include "game/levels/GameLevel.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/ProfileProgress.h"
@@ -284,6 +285,35 @@ bool CProfileFiles::WriteProfileGame(CStream& stream)
         written = !section || Succeeded(section->SaveToProfile(stream));
     }
     return written;
+}
+
+// The blank profile: the starting state of a new game, a raw file in the profile file's layout.
+Result CProfileFiles::LoadBlankProfile(uint32_t mode, uint32_t slot)
+{
+    if (!IsValid(mode, slot))
+        return RES_FAIL;
+    char16_t path[kMaxPathUnits];
+    WFormat(path, kMaxPathUnits, u"%s_profile.full.raw", m_game.m_szRawFolder);
+    CWorldData* data = m_world.GetData();
+    std::unique_ptr<CStream> stream = CheckConstruction(data, path, true, nullptr);
+    if (!stream) {
+        LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n", path);
+        return RES_FAIL;
+    }
+    const uint32_t scenes = m_world.GetSceneCount();
+    CProfileProgress blank{};
+    blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[scenes ? scenes : 1]());
+    if (!blank.m_pLevelTimes)
+        return RES_OUT_OF_MEMORY;
+    Result result = LoadProfile(*stream, blank, true, true);
+    IgnoreResult(stream->Close());
+    if (Failed(result))
+        return result;
+    CProfileProgress& record = m_game.Progress(mode, slot);
+    const uint8_t dateSet = record.m_bDateSet;
+    CopyProgressRecord(record, blank, scenes);
+    record.m_bDateSet = dateSet;
+    return result;
 }
 
 void CProfileFiles::LogLine(const char16_t* text)

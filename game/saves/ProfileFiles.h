@@ -33,10 +33,23 @@ protected:
     ~CProfileGame() = default;
 };
 
+// The profile slots as the menus, the screens and the score client keep them.
+class CProfileSlots {
+public:
+    virtual Result SaveProfileSlot(uint32_t mode, uint32_t slot) = 0;
+    // Leaves an empty profile file, clears the record and, with clearName, the slot's name.
+    virtual Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) = 0;
+    // One frame of play time for the record and the current level's entry.
+    virtual void AddPlayTime(uint32_t mode, uint32_t slot) = 0;
+
+protected:
+    ~CProfileSlots() = default;
+};
+
 // The profile files "profile_<mode>_full_<slot>.sav" in the save folder: a progress record, then
 // the game state of the world and the registered sections; the play time and the finish of the
 // records.
-class CProfileFiles {
+class CProfileFiles : public CProfileSlots {
 public:
     CProfileFiles(CProfileGame& world, CGameData& game, CSaveFiles& saves) : m_world(world), m_game(game), m_saves(saves)
     {
@@ -47,14 +60,16 @@ public:
     Result LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force);
     Result WriteProfile(CStream& stream, const CProfileProgress& record);
     Result LoadProfileSlot(uint32_t mode, uint32_t slot, bool withGame);
-    Result SaveProfileSlot(uint32_t mode, uint32_t slot);
-    // Leaves an empty profile file, clears the record and, with clearName, the slot's name.
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName);
+    Result SaveProfileSlot(uint32_t mode, uint32_t slot) override;
+    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override;
     // Gives every record its per-level times, then reads both files of every slot without the
     // game state. RES_OUT_OF_MEMORY when the times cannot be had.
     Result LoadProfiles();
-    // One frame of play time for the record and the current level's entry.
-    void AddPlayTime(uint32_t mode, uint32_t slot);
+    void AddPlayTime(uint32_t mode, uint32_t slot) override;
+    // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
+    // and the record of mode and slot, whose date-set flag stays as it was. The record is left
+    // alone when the blank profile cannot be read.
+    Result LoadBlankProfile(uint32_t mode, uint32_t slot);
     // Unless no mode is chosen: the current record is finished, dated and its best time updated.
     void MarkGameFinished();
     // Registers (or with null removes) the section that a profile file carries at slot.

@@ -4,6 +4,7 @@
 #include "base/Result.h"
 
 class CNetworkEngine;
+class CProfileSlots;
 struct CGameData;
 struct CWorldData;
 
@@ -17,7 +18,7 @@ public:
     virtual CGameData* GetGameData() = 0;
     virtual uint32_t GetSceneCount() const = 0;
     virtual Result SaveOptions() = 0;
-    virtual Result SaveProfile(uint32_t slot, uint32_t mode) = 0;
+    virtual CProfileSlots& GetProfileSlots() = 0;
 
 protected:
     ~CScoreWorld() = default;

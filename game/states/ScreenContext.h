@@ -10,6 +10,7 @@ class CMenuDialog;
 class CMoreGamesPage;
 class CNetworkEngine;
 class CPopupText;
+class CProfileSlots;
 class CScreenLayeredMenu;
 class CTextPages;
 struct CGameData;
@@ -100,7 +101,8 @@ public:
     // The busy values of the level and the tooltips (both cleared by every state change).
     virtual void SetLevelBusy(uint32_t busy) = 0;
     virtual void SetTooltipBusy(uint32_t busy) = 0;
-    virtual void AddPlayTime(uint32_t mode, uint32_t slot) = 0;
+    // The profile slots the play time is added to.
+    virtual CProfileSlots& GetProfileSlots() = 0;
     virtual void OnTimeUp() = 0;
     // RES_OK when the timed mode's badge was clicked.
     virtual Result RenderTimerBadge(CMenuDialog& dialog, float alpha) = 0;

@@ -8,6 +8,7 @@
 #include "game/SizeFromName.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/saves/ProfileFiles.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/PrimitiveProbe.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // The world's side, each call noted.
-class CTestMenuWorld : public CMenuWorld {
+class CTestMenuWorld : public CMenuWorld, public CProfileSlots {
 public:
     void Quit() override { calls += "quit "; }
     void ChangeLanguage(uint32_t language) override { calls += "language" + std::to_string(language) + " "; }
@@ -35,6 +36,9 @@ public:
         resets += std::to_string(mode) + std::to_string(slot) + (clearName ? "n " : " ");
         return RES_OK;
     }
+    Result SaveProfileSlot(uint32_t, uint32_t) override { return RES_OK; }
+    void AddPlayTime(uint32_t, uint32_t) override {}
+    CProfileSlots& GetProfileSlots() override { return *this; }
 
     std::string calls;
     std::string resets;  // mode, slot and "n" for a cleared name, each
