@@ -243,8 +243,6 @@ public:
     void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
     CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
     void SetBankVolume(float volume) override;
-    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
-    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
     void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
     bool StepAbusePenalty(float frames) override;
@@ -384,7 +382,6 @@ protected:
     Vector2 m_vPressPoint = {};
     CSceneCamera m_Camera{*this, m_GameData};
     CClickAbuse m_ClickAbuse{m_GameData};
-    uint32_t m_nPendingLanguage = kLanguageNone;
     std::unique_ptr<CKvoMusicManager> m_pMusicManager;
     std::unique_ptr<CWebScoring> m_pWebScoring;
     std::unique_ptr<CHint> m_pHint;

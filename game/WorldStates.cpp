@@ -128,7 +128,7 @@ void CVadadiDazidevWorld::OnGameFinished(uint8_t skip)
 
 void CVadadiDazidevWorld::ChangeLanguage(uint32_t language)
 {
-    m_nPendingLanguage = language;
+    m_Texts.SetPendingLanguage(language);
     SetState(GS_CHANGE_LANGUAGE, 1);
 }
 

@@ -69,14 +69,14 @@ void CLoadingScreen::ChangeLanguage()
     CGameData& game = m_ctx.game;
     const uint32_t before = game.m_nLanguage;
     CTextPages& pages = m_ctx.texts.GetTextPages();
-    if (Failed(pages.LoadLanguage(session.GetPendingLanguage()))) {
-        if (session.GetPendingLanguage() < kLanguageCount)
-            game.m_bLanguageAvailable[session.GetPendingLanguage()] = 0;
+    if (Failed(pages.LoadLanguage(pages.GetPendingLanguage()))) {
+        if (pages.GetPendingLanguage() < kLanguageCount)
+            game.m_bLanguageAvailable[pages.GetPendingLanguage()] = 0;
         IgnoreResult(pages.LoadLanguage(before));
-        session.SetPendingLanguage(before);
+        pages.SetPendingLanguage(before);
     }
-    game.m_nLanguage = session.GetPendingLanguage();
-    session.SetPendingLanguage(before);
+    game.m_nLanguage = pages.GetPendingLanguage();
+    pages.SetPendingLanguage(before);
     IgnoreResult(session.SaveOptions());
     m_ctx.flow.SetState(m_ctx.flow.GetPreviousState(), 1);
 }

@@ -87,9 +87,6 @@ public:
     virtual Result SaveOptions() = 0;
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
-    // The language a change asks for (kLanguageNone: none).
-    virtual uint32_t GetPendingLanguage() const = 0;
-    virtual void SetPendingLanguage(uint32_t language) = 0;
 
 protected:
     ~CScreenSession() = default;

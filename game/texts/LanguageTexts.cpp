@@ -80,7 +80,10 @@ std::unique_ptr<char16_t[]> ZeroedText()
 
 } // namespace
 
-CLanguageTexts::CLanguageTexts(CLanguageTextsHost& host, CGameData& game) : m_host(host), m_game(game) {}
+CLanguageTexts::CLanguageTexts(CLanguageTextsHost& host, CGameData& game)
+    : m_host(host), m_game(game), m_nPendingLanguage(kLanguageNone)
+{
+}
 
 CLanguageTexts::~CLanguageTexts() = default;
 

@@ -41,6 +41,9 @@ public:
     virtual void FreeLegals() = 0;
     // The credits or legal texts as their pages scroll them.
     virtual CScrollingText& GetScroll() = 0;
+    // The language a change asks for (kLanguageNone: none).
+    virtual uint32_t GetPendingLanguage() const = 0;
+    virtual void SetPendingLanguage(uint32_t language) = 0;
 
 protected:
     ~CTextPages() = default;
@@ -89,6 +92,8 @@ public:
     Result Load_MoreGames(uint32_t index);
     void FreeMoreGames();
     CScrollingText& GetScroll() override { return m_Scroll; }
+    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
+    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
 
 private:
     std::unique_ptr<CStream> OpenTextFile(const char16_t* path, const char16_t* missingLine, CPackerFile* pak);
@@ -100,4 +105,5 @@ private:
     CLanguageTextsHost& m_host;
     CGameData& m_game;
     CScrollingText m_Scroll;
+    uint32_t m_nPendingLanguage;
 };
