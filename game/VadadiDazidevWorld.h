@@ -23,6 +23,7 @@
 #include "game/menus/MenuWorld.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
@@ -249,6 +250,7 @@ public:
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
+    void SetSceneQueue(const uint32_t scenes[3]) override;
     // The parts above as one context, the one the state screens are given.
     const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
 
@@ -410,7 +412,8 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CSaveFiles m_Saves{*this, m_GameData};
-    CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
+    CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_pPopupWaiting, m_pPopupIngame, m_pPopupTuto};
+    CProfileFiles m_Profiles{*this, m_GameData, m_Saves, m_GameState};
     CLevelFactory m_LevelFactory;
     CLanguageTexts m_Texts{*this, m_GameData};
     CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
@@ -468,11 +471,6 @@ private:
     void UpdateState();
     void RenderState();
 
-    void ClearPopups() override;
-    Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
-    bool WriteGameState(CStream& stream) override;
-    // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
-    void RestorePopup(const uint32_t popups[2]);
     // A raw file of pak (null: the main pak); null after logging missingLine with its path when
     // missing.
     std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,

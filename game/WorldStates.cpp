@@ -71,6 +71,13 @@ void CVadadiDazidevWorld::ReloadSceneWithArgument(uint32_t record)
     GoToScene(m_nCurrentScene);
 }
 
+void CVadadiDazidevWorld::SetSceneQueue(const uint32_t scenes[3])
+{
+    m_nCurrentScene = scenes[0];
+    m_nNextScene = scenes[1];
+    m_nSceneArgument = scenes[2];
+}
+
 Result CVadadiDazidevWorld::StartNewGame(uint32_t mode)
 {
     const uint32_t before = m_GameData.m_nMode;

@@ -18,6 +18,7 @@
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/ProfileProgress.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 
 // The profile files "profile_<mode>_full_<slot>.sav": a progress record, then the game state.
 
@@ -45,7 +46,7 @@ bool ReadLevelTime(CStream& stream, CLevelTime& time)
 
 Result CProfileFiles::LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force)
 {
-    m_world.ClearPopups();
+    m_state.ClearPopups();
     if (Failed(ReadProfileHeader(stream)))
         return RES_FAIL;
     // The record is read into a copy, so that a profile refused for its level indexes stores
@@ -260,10 +261,12 @@ void CProfileFiles::SetProfileSection(ProfileSectionSlot slot, CProfileSection* 
         m_pProfileSections[slot] = section;
 }
 
-// The world's state after the scene indexes, then the registered sections.
+// The scene indexes, the saved game state after them, then the registered sections.
 Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3])
 {
-    if (Failed(m_world.ReadGameState(stream, scenes)))
+    m_world.SetSceneQueue(scenes);
+    const CWorldData* data = m_world.GetData();
+    if (Failed(m_state.Read(stream, data ? data->logPath : nullptr)))
         return RES_FAIL;
     for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
@@ -277,7 +280,8 @@ Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const u
 
 bool CProfileFiles::WriteProfileGame(CStream& stream)
 {
-    bool written = m_world.WriteGameState(stream);
+    const uint32_t scenes[3] = {m_world.GetCurrentSceneIndex(), m_world.GetNextScene(), m_world.GetSceneArgument()};
+    bool written = stream.Write(scenes, sizeof(uint32_t), 3) && m_state.Write(stream);
     for (uint32_t slot = 0; written && slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
         if (slot == kProfileSectionScenes && m_world.GetCurrentSceneIndex() == kNoIndex)

@@ -5,14 +5,14 @@
 #include "game/saves/ProfileSection.h"
 
 class CGameLevel;
+class CSavedGameState;
 class CSaveFiles;
 class CStream;
 struct CGameData;
 struct CProfileProgress;
 struct CWorldData;
 
-// The game state a profile file carries between its record and the registered sections, as the
-// world keeps it.
+// The world as a profile file reads and carries it: its levels and scene indexes.
 class CProfileGame {
 public:
     // Null before the world is loaded.
@@ -22,12 +22,11 @@ public:
     virtual uint32_t GetCurrentSceneIndex() const = 0;
     // Level n; null past the levels.
     virtual CGameLevel* GetScene(uint32_t n) const = 0;
-    // The pop-ups drop their texts before a profile is read.
-    virtual void ClearPopups() = 0;
-    // The world's fields after the scene indexes (current, next, argument), which it takes.
-    virtual Result ReadGameState(CStream& stream, const uint32_t scenes[3]) = 0;
-    // The scene indexes, then the fields after them.
-    virtual bool WriteGameState(CStream& stream) = 0;
+    // The queued level and its record (kNoIndex: none).
+    virtual uint32_t GetNextScene() const = 0;
+    virtual uint32_t GetSceneArgument() const = 0;
+    // The scene indexes a profile file carries: current, next and argument.
+    virtual void SetSceneQueue(const uint32_t scenes[3]) = 0;
 
 protected:
     ~CProfileGame() = default;
@@ -47,11 +46,12 @@ protected:
 };
 
 // The profile files "profile_<mode>_full_<slot>.sav" in the save folder: a progress record, then
-// the game state of the world and the registered sections; the play time and the finish of the
-// records.
+// the scene indexes, the saved game state and the registered sections; the play time and the
+// finish of the records.
 class CProfileFiles : public CProfileSlots {
 public:
-    CProfileFiles(CProfileGame& world, CGameData& game, CSaveFiles& saves) : m_world(world), m_game(game), m_saves(saves)
+    CProfileFiles(CProfileGame& world, CGameData& game, CSaveFiles& saves, CSavedGameState& state)
+        : m_world(world), m_game(game), m_saves(saves), m_state(state)
     {
     }
 
@@ -89,5 +89,6 @@ private:
     CProfileGame& m_world;
     CGameData& m_game;
     CSaveFiles& m_saves;
+    CSavedGameState& m_state;
     CProfileSection* m_pProfileSections[kProfileSectionCount] = {};
 };
