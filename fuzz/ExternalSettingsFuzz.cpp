@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WStrCopy(game.World().GetData()->dataFolder, kMaxPathUnits, Utf8ToUtf16(folder).c_str());
     WStrCopy(game.Data().m_szAppName, kAppNameUnits, u"VadadiDazidev");
     game.Data().m_nBrightness = kBrightnessUnset;
-    if (Failed(game.World().ReadConfiguration())) {
+    if (Failed(game.World().GetConfiguration().Read())) {
         FUZZ_CHECK(!game.Data().m_pExternalParams);
         return 0;
     }

@@ -160,12 +160,12 @@ CFuzzTextGame::CFuzzTextGame(bool charset)
     m_font.reset(new CVarnFont(data, &Engine()));
     FUZZ_CHECK(m_font->Create(kFontScreenText, 64) == RES_OK);
     LoadFixtureGlyphs(m_font.get());
-    World().m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 CFuzzTextGame::~CFuzzTextGame()
 {
-    World().m_pMainFont = Data().m_pMainFont = nullptr;
+    Data().m_pMainFont = nullptr;
     m_font.reset();
 }
 
@@ -174,7 +174,7 @@ Result CFuzzTextGame::Open(const std::map<std::string, std::string>& files)
     UsePak(files);
     if (Failed(World().GetTexts().OnSymbols()) || Failed(World().GetTexts().OnIndivisibleChars()))
         return RES_FAIL;
-    return World().LoadLanguage(0);
+    return World().GetTexts().LoadLanguage(0);
 }
 
 CMemoryEngine& CFuzzTextGame::Engine()

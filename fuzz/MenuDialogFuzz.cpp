@@ -10,6 +10,7 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuWorld.h"
 #include "game/menus/WebLinks.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/sounds/SoundBank.h"
 #include "game/widgets/PopupText.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr uint16_t kBankSounds = 3;
 
-class CSoundOnlyMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks {
+class CSoundOnlyMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks, public CProfileSlots {
 public:
     void Quit() override {}
     void ChangeLanguage(uint32_t) override {}
@@ -31,6 +32,9 @@ public:
     bool IsFadeOver() const override { return true; }
     Result SaveOptions() override { return RES_OK; }
     Result ResetProfileSlot(uint32_t, uint32_t, bool) override { return RES_OK; }
+    Result SaveProfileSlot(uint32_t, uint32_t) override { return RES_OK; }
+    void AddPlayTime(uint32_t, uint32_t) override {}
+    CProfileSlots& GetProfileSlots() override { return *this; }
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/config/GameConfiguration.h"
 #include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
 #include "game/input/WorldInput.h"
@@ -24,12 +25,14 @@
 #include "game/menus/MoreGames.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/sounds/WorldSounds.h"
 #include "game/states/ScreenContext.h"
 #include "game/texts/LanguageTexts.h"
+#include "game/texts/MainFont.h"
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
@@ -45,7 +48,6 @@ class CStateScreens;
 class CToolbar;
 class CTouchScreen;
 class CVarnFont;
-class CVarnFontCharset;
 class CWebScoring;
 struct CStringFile;
 
@@ -70,7 +72,8 @@ class CVadadiDazidevWorld : public CWorld,
                             public CSaveFilesHost,
                             public CProfileGame,
                             public CLanguageTextsHost,
-                            public CSoundBankHost {
+                            public CSoundBankHost,
+                            public CConfigurationHost {
 
 public:
     CVadadiDazidevWorld();
@@ -99,23 +102,12 @@ public:
     Result LoadOptions(uint32_t language) override { return m_Saves.LoadOptions(language); }
     Result SaveOptions() override { return m_Saves.SaveOptions(); }
 
-    // The external pak and the platform's configuration file (from it, else from the main pak),
-    // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
-    // configuration file.
-    Result ReadConfiguration();
+    // ---- Configuration (game/config/GameConfiguration.h) ----
+    CGameConfiguration& GetConfiguration() { return m_Config; }
 
     // ---- Profiles (game/saves/ProfileFiles.h) ----
     CProfileFiles& GetProfiles() { return m_Profiles; }
-    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_Profiles.SaveProfileSlot(mode, slot); }
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override
-    {
-        return m_Profiles.ResetProfileSlot(mode, slot, clearName);
-    }
-    void AddPlayTime(uint32_t mode, uint32_t slot) override { m_Profiles.AddPlayTime(mode, slot); }
-    // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
-    // and the record of mode and slot, whose date-set flag stays as it was. The record is left
-    // alone when the blank profile cannot be read.
-    Result OnLoadVirginProfile(uint32_t mode, uint32_t slot);
+    CProfileSlots& GetProfileSlots() override { return m_Profiles; }
 
     // ---- Construction files and level preparation ----
     // Seeds the random generator, then prepares the level set and, with an audio engine, reads
@@ -126,17 +118,8 @@ public:
 
     // ---- String tables, languages, credits and legal texts (game/texts/LanguageTexts.h) ----
     CLanguageTexts& GetTexts() { return m_Texts; }
-    // Keeps the chosen language when available, else takes the system language, else the first
-    // available one; loads it, raises the language event, then the remap table and the text
-    // markers. RES_FAIL after the failing step's log line.
-    Result ChooseLanguage();
-    // Reads the language's main and commons tables and makes them the game table; with the
-    // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
-    // were for a missing or damaged file or an index past the languages.
-    Result LoadLanguage(uint32_t index) override;
-    Result LoadCredits(uint32_t index) override { return m_Texts.LoadCredits(index); }
-    Result Load_Legals(uint32_t index) override { return m_Texts.Load_Legals(index); }
-    void FreeLegals() override { m_Texts.FreeLegals(); }
+    CTextPages& GetTextPages() override { return m_Texts; }
+    void OnLanguageLoaded() override;
 
     CGameData* GetGameData() override { return &m_GameData; }
     CWorldData* GetData() const override { return CWorld::GetData(); }
@@ -194,13 +177,11 @@ public:
     CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
     void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
     CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
-    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
-    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
-    CScrollingText& GetScroll() override { return m_Texts.GetScroll(); }
+    void SetSceneQueue(const uint32_t scenes[3]) override;
     // The parts above as one context, the one the state screens are given.
     const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
 
@@ -259,7 +240,7 @@ public:
     // The pop-ups of the scene intro text and of the in-game and end texts.
     CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
-    CVarnFont* GetMainFont() const override { return m_pMainFont; }
+    CVarnFont* GetMainFont() const override { return m_GameData.m_pMainFont; }
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
     // The level becomes current: a scene argument (kNoIndex: none) becomes its record, it starts
@@ -287,8 +268,6 @@ protected:
     uint32_t m_nPendingState = 0;
     CSceneCamera m_Camera{*this, m_GameData};
     CClickAbuse m_ClickAbuse{m_GameData};
-    uint32_t m_nPendingLanguage = kLanguageNone;
-    CVarnFont* m_pMainFont = nullptr;
     CWorldSounds m_Sounds{*this, m_GameData};
     std::unique_ptr<CWebScoring> m_pWebScoring;
     std::unique_ptr<CHint> m_pHint;
@@ -309,10 +288,13 @@ protected:
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CSaveFiles m_Saves{*this, m_GameData};
-    CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
+    CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_pPopupWaiting, m_pPopupIngame, m_pPopupTuto};
+    CProfileFiles m_Profiles{*this, m_GameData, m_Saves, m_GameState};
     CLevelSet m_Levels{m_GameData};
     CLevelSections m_LevelSections{m_Levels, *this};
     CLanguageTexts m_Texts{*this, m_GameData};
+    CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
+    CMainFont m_Font{m_GameData, m_ComponentFactory, m_Config};
 
     // ---- Loading, state machine, draw pass and sound bank ----
     CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
@@ -321,7 +303,6 @@ protected:
                                    m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
-    std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
 
 private:
     using LoadStep = Result (CVadadiDazidevWorld::*)();
@@ -342,12 +323,11 @@ private:
     Result LoggedStep(Result result, const char16_t* failureLine);
     Result TickFrameTimer();
     Result ShowCursorAndTick();
-    Result OpenConfiguration();
+    Result ReadConfiguration() { return m_Config.Read(); }
     Result MakeWebScoring();
     Result ScanLanguages() { return m_Texts.ScanLanguages(); }
-    Result MakeMainFont();
-    Result LoadCharset(CVarnFontCharset& font);
-    Result LoadCharsetPages(CVarnFontCharset& font);
+    Result ChooseLanguage() { return m_Texts.ChooseLanguage(); }
+    Result MakeMainFont() { return m_Font.Make(m_pData, m_p3DEngine.get()); }
     Result MakeMusicManager() { return m_Sounds.MakeMusicManager(m_ComponentFactory, m_p3DEngine.get()); }
     Result MakeWidgets();
     Result MakeInputWidgets();
@@ -358,30 +338,12 @@ private:
     void ApplyPendingState();
     void UpdateState();
     void RenderState();
-    // The built-in game settings (an empty reader without them).
-    const CParamsReader& GameParams() const;
 
-    void ClearPopups() override;
-    Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
-    bool WriteGameState(CStream& stream) override;
-    // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
-    void RestorePopup(const uint32_t popups[2]);
-    void ReadGameSettings();
-    void ReadWebKeys(const CParamsReader& external);
-    void ReadPlayKeys(const CParamsReader& game);
-    void ReadTimeAttackKeys(const CParamsReader& external);
-    void ReadMoreGames();
-    void ReadFontStyles(const CParamsReader& game);
-    void ReadLogoKeys(const CParamsReader& game);
-    void ReadFontType(const CParamsReader& game);
-    std::unique_ptr<CPackedParams> OpenPackedParams(const char16_t* name);
     // A raw file of pak (null: the main pak); null after logging missingLine with its path when
     // missing.
     std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,
                                          CPackerFile* pak = nullptr);
     void LogLine(const char16_t* text);
-
-    void ReloadLanguageFiles();
 
     // ---- Menu dialog, its navigation buttons and the web score client ----
 public:
@@ -393,7 +355,4 @@ public:
 protected:
     CWorldPopupScreens m_PopupScreens{m_pScreenshot, m_pBackground};
     CDialogNavigation m_DialogNavigation{m_pMenuDialog};
-
-private:
-    void FreeTextPages();
 };

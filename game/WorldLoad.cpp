@@ -32,8 +32,6 @@ const char16_t kLoadFailed[] = u"# CVadadiDazidevWorld::Load failed! %s error\n"
 const char16_t kFileMissing[] = u"# CVadadiDazidevWorld::Load failed! \"%s\" is missing !!!\n";
 constexpr uint16_t kDefaultWidth = 1024;
 constexpr uint16_t kDefaultHeight = 768;
-constexpr uint32_t kPlatformDesktop = 0;
-constexpr uint32_t kPlatformEmbedded = 1;
 constexpr uint32_t kPopupCount = 3;
 
 const char16_t* const kPopupNames[kPopupCount] = {u"CPopupText waiting", u"CPopupText ingame", u"CPopupText tuto"};
@@ -59,12 +57,6 @@ const CSettingsPicture kFirstFramePictures[] = {
     {u"LOADING", u"LOADING_BIG_TEXTURE_FILE_NAME", u"loading_centered.png"},
     {u"LOADING", u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png"},
 };
-
-// The kind of a platform row: desktop, embedded, or none of them.
-uint32_t PlatformKind(uint32_t platform)
-{
-    return platform == 0 ? kPlatformDesktop : platform < kPlatformCount ? kPlatformEmbedded : kPlatformCount;
-}
 
 uint16_t RoundedSize(uint16_t size, float factor)
 {
@@ -96,7 +88,7 @@ Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width
         return RES_FAIL;
     }
     IgnoreResult(m_Saves.LoadPrefetchParams());
-    const CParamsReader& game = GameParams();
+    const CParamsReader& game = m_Config.GameParams();
     char16_t key[kMaxPathUnits];
     WFormat(key, kMaxPathUnits, u"DEFAULT_%s_WIDTH", PlatformKey(m_GameData.m_nPlatform));
     uint16_t defaultWidth = game.GetU16(u"CAMERA", key, kDefaultWidth);
@@ -146,12 +138,12 @@ void CVadadiDazidevWorld::LoadAhead()
 {
     if (!m_pData || !m_pData->pak.file)
         return;
-    ReadFontType(GameParams());
+    m_Config.ReadFontType();
     if (m_GameData.m_nLoadFontType == kFontTypeCharset)
         StartFontPagesAhead();
     char16_t name[kMaxPathUnits];
     for (const CSettingsPicture& picture : kFirstFramePictures) {
-        IgnoreResult(GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
         m_PicturesAhead.Start(m_pData->pak, name);
     }
     StartFirstLogoAhead();
@@ -162,7 +154,7 @@ void CVadadiDazidevWorld::LoadAhead()
 void CVadadiDazidevWorld::StartFontPagesAhead()
 {
     char16_t format[kMaxPathUnits];
-    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
+    IgnoreResult(m_Config.GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
                                         kMaxPathUnits));
     char16_t name[kMaxPathUnits] = {};
     char16_t previous[kMaxPathUnits] = {};
@@ -182,11 +174,11 @@ void CVadadiDazidevWorld::StartFirstLogoAhead()
     char16_t name[kMaxPathUnits];
     for (uint32_t logo = 0; logo < kLogoCount; ++logo) {
         WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%03u_%s", logo + 1, PlatformKey(m_GameData.m_nPlatform));
-        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
         if (!name[0])
             continue;
         WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%s", name);
-        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
         m_PicturesAhead.Start(m_pData->pak, name);
         return;
     }
@@ -277,38 +269,6 @@ Result CVadadiDazidevWorld::ShowCursorAndTick()
     return TickFrameTimer();
 }
 
-Result CVadadiDazidevWorld::ReadConfiguration()
-{
-    if (Failed(OpenConfiguration()))
-        return RES_FAIL;
-    ReadGameSettings();
-    return RES_OK;
-}
-
-// The external pak, then the platform's configuration file from it or from the main pak.
-Result CVadadiDazidevWorld::OpenConfiguration()
-{
-    char16_t path[kMaxPathUnits];
-    WFormat(path, kMaxPathUnits, u"%s%s_external_%s.pak", m_pData->dataFolder, m_GameData.m_szAppName,
-            PlatformName(m_GameData.m_nPlatform));
-    // The external pak is optional: without it, everything comes from the main pak.
-    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0, m_pData->logPath));
-    const uint32_t kind = PlatformKind(m_GameData.m_nPlatform);
-    if (kind != kPlatformDesktop && kind != kPlatformEmbedded) {
-        LogPrintf(m_pData->logPath, 1, u"# CVadadiDazidevWorld::Load failed! invalid platform type (%d)\n",
-                  m_GameData.m_nPlatform);
-        return RES_FAIL;
-    }
-    const char16_t* name = kind == kPlatformDesktop ? u"VadadiDazidev.External.Desktop.ini"
-                                                    : u"VadadiDazidev.External.Embedded.ini";
-    m_GameData.m_pExternalParams = OpenPackedParams(name);
-    if (!m_GameData.m_pExternalParams) {
-        LogPrintf(m_pData->logPath, 1, kFileMissing, name);
-        return RES_FAIL;
-    }
-    return RES_OK;
-}
-
 Result CVadadiDazidevWorld::MakeWebScoring()
 {
     if (!m_pNetworkEngine || !m_GameData.m_bWebScoringEnabled || !m_ComponentFactory.HasMaker(kComponentWebScores))
@@ -336,7 +296,7 @@ Result CVadadiDazidevWorld::MakeWidgets()
 // The touch markers and the credits' inertia.
 Result CVadadiDazidevWorld::MakeInputWidgets()
 {
-    const CParamsReader& game = GameParams();
+    const CParamsReader& game = m_Config.GameParams();
     const float side = static_cast<float>(game.GetFloat(u"TOUCH_SCREEN", u"TOUCH_WIDTH", 32.0f)) * 0.5f;
     const uint32_t colour = uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_A", 255)} << 24 |
                             uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_R", 255)} << 16 |
@@ -406,7 +366,7 @@ Result CVadadiDazidevWorld::Release()
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;
     if (m_pMenuDialog && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
-        IgnoreResult(SaveProfile(slot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     ReleaseComponents();
     m_Levels.Release();
     for (CProfileProgress& record : m_GameData.m_Progress)
@@ -421,8 +381,7 @@ Result CVadadiDazidevWorld::Release()
             result = RES_FAIL;
         popup->reset();
     }
-    m_Texts.GetScroll().m_pText.reset();
-    FreeLegals();
+    m_Texts.FreeTextPages();
     m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
     m_GameData.m_pExternalParams.reset();
@@ -433,11 +392,7 @@ Result CVadadiDazidevWorld::Release()
 
 void CVadadiDazidevWorld::ReleaseComponents()
 {
-    if (m_pOwnedFont) {
-        IgnoreResult(m_pOwnedFont->Release());
-        m_pOwnedFont.reset();
-        m_pMainFont = m_GameData.m_pMainFont = nullptr;
-    }
+    m_Font.Release();
     m_Sounds.ReleaseMusicManager();
     m_Profiles.SetProfileSection(kProfileSectionHint, nullptr);
     m_Profiles.SetProfileSection(kProfileSectionToolbar, nullptr);
@@ -449,12 +404,6 @@ void CVadadiDazidevWorld::ReleaseComponents()
     ReleaseComponent(m_pWebScoring);
     ReleaseComponent(m_Texts.GetScroll().m_pInertia);
     ReleaseComponent(m_pMenuDialog);
-}
-
-const CParamsReader& CVadadiDazidevWorld::GameParams() const
-{
-    static const CParamsText kNone(nullptr, 0);
-    return m_pData->gameParams ? *m_pData->gameParams : static_cast<const CParamsReader&>(kNone);
 }
 
 Result CVadadiDazidevWorld::ShowNextPopup(uint32_t state)

@@ -87,7 +87,7 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     if (mode < kProfileModeCount && slot < kProfileSlotCount) {
         m_GameData.Progress(mode, slot).m_bInUse = 1;
         if (!m_GameData.m_bDebugKeys)
-            IgnoreResult(SaveProfile(slot, mode));
+            IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     }
     if (m_GameData.m_fSoundVolume != 0.0f) {
         m_Levels.PlayTooltipSounds();

@@ -60,9 +60,9 @@ void CWorldInput::OnDeveloperKey(WPARAM key)
         if (!IsHeld(VK_CONTROL))
             return;
         if (code == VK_NUMPAD0) {
-            IgnoreResult(screens.session.LoadLanguage(screens.game.m_nLanguage));
+            IgnoreResult(screens.texts.GetTextPages().LoadLanguage(screens.game.m_nLanguage));
         } else if (m_parts.texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
-            IgnoreResult(screens.session.LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
+            IgnoreResult(screens.texts.GetTextPages().LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
         }
         return;
     }

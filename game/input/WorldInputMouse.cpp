@@ -12,6 +12,7 @@
 #include "game/menus/MenuDialog.h"
 #include "game/screens/KvoBackground.h"
 #include "game/states/ScreenContext.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/texts/CreditTexts.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
@@ -55,8 +56,8 @@ Result CWorldInput::OnMouseLeftDown(float x, float y, float)
         if (level && level->IsDragEnabled())
             IgnoreResult(level->OnPress(x, y));
     }
-    if (IsScrollingState(state) && screens.texts.GetScroll().m_pInertia)
-        IgnoreResult(screens.texts.GetScroll().m_pInertia->Begin(x, y));
+    if (IsScrollingState(state) && screens.texts.GetTextPages().GetScroll().m_pInertia)
+        IgnoreResult(screens.texts.GetTextPages().GetScroll().m_pInertia->Begin(x, y));
     return RES_FAIL;
 }
 
@@ -76,7 +77,7 @@ Result CWorldInput::OnMouseMove(float x, float y, float)
         m_parts.camera.DragBy({sign * delta.x, sign * delta.y});
     }
     if (IsScrollingState(state)) {
-        CScrollingText& scroll = screens.texts.GetScroll();
+        CScrollingText& scroll = screens.texts.GetTextPages().GetScroll();
         scroll.m_fOffset += delta.y;
         if (scroll.m_pInertia)
             IgnoreResult(scroll.m_pInertia->Move(x, y));
@@ -105,8 +106,8 @@ Result CWorldInput::OnMouseLeftUp(float x, float y, float)
             RouteClick(x, y);
         else if (pressed && distance > kClickDistance && level && level->IsDragEnabled())
             IgnoreResult(level->OnRelease(x, y));
-    } else if (IsScrollingState(state) && screens.texts.GetScroll().m_pInertia) {
-        IgnoreResult(screens.texts.GetScroll().m_pInertia->End(x, y));
+    } else if (IsScrollingState(state) && screens.texts.GetTextPages().GetScroll().m_pInertia) {
+        IgnoreResult(screens.texts.GetTextPages().GetScroll().m_pInertia->End(x, y));
     }
     return RES_FAIL;
 }

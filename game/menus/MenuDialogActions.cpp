@@ -5,6 +5,7 @@
 #include "core/WorldData.h"
 #include "engine3d/Container.h"
 #include "game/GameData.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWebClient.h"
@@ -134,12 +135,12 @@ void CMenuDialog::DispatchConfirm()
     case kPageQuit: m_pWorld->Quit(); break;
     case kPageEraseProfile:
         for (uint32_t mode = 0; mode < kProfileModeCount; ++mode)
-            IgnoreResult(m_pWorld->ResetProfileSlot(mode, slot, true));
+            IgnoreResult(m_pWorld->GetProfileSlots().ResetProfileSlot(mode, slot, true));
         IgnoreResult(m_pWorld->SaveOptions());
         SetPage(kPageProfiles);
         break;
     case kPageForgetStory: case kPageForgetTimed:
-        IgnoreResult(m_pWorld->ResetProfileSlot(m_nPage - kPageForgetStory, slot, false));
+        IgnoreResult(m_pWorld->GetProfileSlots().ResetProfileSlot(m_nPage - kPageForgetStory, slot, false));
         SetPage(kPagePlay);
         break;
     case kPageRestartStory: case kPageRestartTimed: {

@@ -13,10 +13,12 @@
 #include "core/WorldData.h"
 #include "engine3d/ObjectTypes.h"
 #include "game/GameData.h"
+#include "game/levels/Construction.h"
 #include "game/levels/GameLevel.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/ProfileProgress.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 
 // The profile files "profile_<mode>_full_<slot>.sav": a progress record, then the game state.
 
@@ -44,7 +46,7 @@ bool ReadLevelTime(CStream& stream, CLevelTime& time)
 
 Result CProfileFiles::LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force)
 {
-    m_world.ClearPopups();
+    m_state.ClearPopups();
     if (Failed(ReadProfileHeader(stream)))
         return RES_FAIL;
     // The record is read into a copy, so that a profile refused for its level indexes stores
@@ -261,10 +263,12 @@ void CProfileFiles::SetProfileSection(ProfileSectionSlot slot, CProfileSection* 
         m_pProfileSections[slot] = section;
 }
 
-// The world's state after the scene indexes, then the registered sections.
+// The scene indexes, the saved game state after them, then the registered sections.
 Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3])
 {
-    if (Failed(m_world.ReadGameState(stream, scenes)))
+    m_world.SetSceneQueue(scenes);
+    const CWorldData* data = m_world.GetData();
+    if (Failed(m_state.Read(stream, data ? data->logPath : nullptr)))
         return RES_FAIL;
     for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
@@ -278,7 +282,8 @@ Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const u
 
 bool CProfileFiles::WriteProfileGame(CStream& stream)
 {
-    bool written = m_world.WriteGameState(stream);
+    const uint32_t scenes[3] = {m_world.GetCurrentSceneIndex(), m_world.GetNextScene(), m_world.GetSceneArgument()};
+    bool written = stream.Write(scenes, sizeof(uint32_t), 3) && m_state.Write(stream);
     for (uint32_t slot = 0; written && slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
         if (slot == kProfileSectionScenes && m_world.GetCurrentSceneIndex() == kNoIndex)
@@ -286,6 +291,35 @@ bool CProfileFiles::WriteProfileGame(CStream& stream)
         written = !section || Succeeded(section->SaveToProfile(stream));
     }
     return written;
+}
+
+// The blank profile: the starting state of a new game, a raw file in the profile file's layout.
+Result CProfileFiles::LoadBlankProfile(uint32_t mode, uint32_t slot)
+{
+    if (!IsValid(mode, slot))
+        return RES_FAIL;
+    char16_t path[kMaxPathUnits];
+    WFormat(path, kMaxPathUnits, u"%s_profile.full.raw", m_game.m_szRawFolder);
+    CWorldData* data = m_world.GetData();
+    std::unique_ptr<CStream> stream = CheckConstruction(data, path, true, nullptr);
+    if (!stream) {
+        LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n", path);
+        return RES_FAIL;
+    }
+    const uint32_t scenes = m_world.GetLevels().GetSceneCount();
+    CProfileProgress blank{};
+    blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[scenes ? scenes : 1]());
+    if (!blank.m_pLevelTimes)
+        return RES_OUT_OF_MEMORY;
+    Result result = LoadProfile(*stream, blank, true, true);
+    IgnoreResult(stream->Close());
+    if (Failed(result))
+        return result;
+    CProfileProgress& record = m_game.Progress(mode, slot);
+    const uint8_t dateSet = record.m_bDateSet;
+    CopyProgressRecord(record, blank, scenes);
+    record.m_bDateSet = dateSet;
+    return result;
 }
 
 void CProfileFiles::LogLine(const char16_t* text)

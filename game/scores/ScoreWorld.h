@@ -5,6 +5,7 @@
 #include "game/levels/LevelObjects.h"
 
 class CNetworkEngine;
+class CProfileSlots;
 struct CGameData;
 struct CWorldData;
 
@@ -19,7 +20,7 @@ public:
     // The levels a finished game counts.
     virtual CLevelObjects& GetLevels() = 0;
     virtual Result SaveOptions() = 0;
-    virtual Result SaveProfile(uint32_t slot, uint32_t mode) = 0;
+    virtual CProfileSlots& GetProfileSlots() = 0;
 
 protected:
     ~CScoreWorld() = default;

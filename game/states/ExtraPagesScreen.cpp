@@ -16,6 +16,7 @@
 #include "game/screens/KvoBackground.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/texts/CreditTexts.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/InertiaPosition.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
@@ -86,15 +87,16 @@ void CExtraPagesScreen::LoadPage()
     const bool events = state != GS_LOAD_CREDITS;
     if (events)
         IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
+    CTextPages& pages = texts.GetTextPages();
     const auto load = [&](uint32_t language) {
         return state == GS_LOAD_MORE_GAMES ? m_ctx.moreGames.Reload(language)
-               : state == GS_LOAD_CREDITS  ? texts.LoadCredits(language)
-                                           : texts.Load_Legals(language);
+               : state == GS_LOAD_CREDITS  ? pages.LoadCredits(language)
+                                           : pages.Load_Legals(language);
     };
     CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
     if (Failed(load(m_ctx.game.m_nLanguage)) && Failed(load(0))) {
         if (state == GS_LOAD_LEGALS)
-            texts.FreeLegals();
+            pages.FreeLegals();
         flow.SetState(GS_MAIN_MENU, 1);
     } else if (state == GS_LOAD_CREDITS && dialog && Failed(dialog->BuildCredits())) {
         LogPrintf(flow.GetData()->logPath, 1, u"# CMenuDialog::BuildCredits failed! the credits scroll without logos\n");
@@ -152,7 +154,7 @@ void CExtraPagesScreen::OpenCreditLink()
 
 void CExtraPagesScreen::ScrollCredits(float frames)
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const float screen = m_ctx.flow.GetData()->workingHeight;
     const float loop = screen * 0.5f + scroll.m_fHeight;
     float& offset = scroll.m_fOffset;
@@ -175,7 +177,7 @@ void CExtraPagesScreen::ScrollCredits(float frames)
 void CExtraPagesScreen::ScrollLegals()
 {
     AddInertia();
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const float screen = m_ctx.flow.GetData()->workingHeight;
     const float lowest = std::min(0.0f, -(scroll.m_fHeight - kLegalsVisibleShare * screen));
     scroll.m_fOffset = std::clamp(scroll.m_fOffset, lowest, 0.0f);
@@ -183,7 +185,7 @@ void CExtraPagesScreen::ScrollLegals()
 
 void CExtraPagesScreen::AddInertia()
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     if (!scroll.m_pInertia)
         return;
     Vector3 step{};
@@ -202,7 +204,7 @@ CExtraPagesScreen::CTextBand CExtraPagesScreen::TextBand() const
 
 void CExtraPagesScreen::DrawCredits()
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const CWorldData& data = *m_ctx.flow.GetData();
     const char16_t* text = scroll.m_pText.get();
     if (!text || !m_ctx.host.GetMainFont())
@@ -223,7 +225,7 @@ void CExtraPagesScreen::DrawCredits()
 // The items from a line below the band's top (where lines fade), moved by the scroll offset.
 void CExtraPagesScreen::DrawLegals()
 {
-    const CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const CWorldData& data = *m_ctx.flow.GetData();
     const CTextBand band = TextBand();
     float y = band.top + std::fabs(m_ctx.game.m_TextStyles.m_LegalsSize[1]) + scroll.m_fOffset;

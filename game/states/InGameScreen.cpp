@@ -2,6 +2,7 @@
 
 #include "core/WorldData.h"
 #include "game/GameData.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/GameStates.h"
 #include "game/input/ClickAbuse.h"
 #include "game/levels/GameLevel.h"
@@ -73,14 +74,14 @@ void CInGameScreen::UpdateLevel()
             StepHint(*level);
         }
     }
-    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
+    m_ctx.play.GetProfileSlots().AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdatePenalty()
 {
     if (m_ctx.play.GetClickAbuse().StepPenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
         m_ctx.flow.SetState(GS_IN_GAME, 1);
-    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
+    m_ctx.play.GetProfileSlots().AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdateLevelObjects()

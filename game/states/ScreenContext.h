@@ -11,11 +11,12 @@ class CMenuDialog;
 class CMoreGames;
 class CNetworkEngine;
 class CPopupText;
+class CProfileSlots;
 class CScreenLayeredMenu;
 class CSoundBank;
+class CTextPages;
 struct CGameData;
 struct CLevelRecord;
-struct CScrollingText;
 struct CWorldData;
 
 // What the screens of game/states ask of the game world, in narrow parts (as the levels reach it
@@ -85,10 +86,6 @@ public:
     virtual Result SaveOptions() = 0;
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
-    // The language a change asks for (kLanguageNone: none) and the load of a language's tables.
-    virtual uint32_t GetPendingLanguage() const = 0;
-    virtual void SetPendingLanguage(uint32_t language) = 0;
-    virtual Result LoadLanguage(uint32_t index) = 0;
 
 protected:
     ~CScreenSession() = default;
@@ -99,7 +96,8 @@ class CScreenPlay {
 public:
     // The busy value of the level (cleared by every state change).
     virtual void SetLevelBusy(uint32_t busy) = 0;
-    virtual void AddPlayTime(uint32_t mode, uint32_t slot) = 0;
+    // The profile slots the play time is added to.
+    virtual CProfileSlots& GetProfileSlots() = 0;
     virtual void OnTimeUp() = 0;
     // RES_OK when the timed mode's badge was clicked.
     virtual Result RenderTimerBadge(CMenuDialog& dialog, float alpha) = 0;
@@ -130,13 +128,11 @@ protected:
     ~CScreenSceneQueue() = default;
 };
 
-// The pages of texts reached from the main menu: credits and legal texts.
+// The pages of texts reached from the main menu: the language's texts (its tables, credits and
+// legal texts).
 class CScreenTexts {
 public:
-    virtual Result LoadCredits(uint32_t index) = 0;
-    virtual Result Load_Legals(uint32_t index) = 0;
-    virtual void FreeLegals() = 0;
-    virtual CScrollingText& GetScroll() = 0;
+    virtual CTextPages& GetTextPages() = 0;
 
 protected:
     ~CScreenTexts() = default;

@@ -55,7 +55,6 @@ public:
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_p3DEngine;
-    using CVadadiDazidevWorld::m_pMainFont;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pPopupTuto;
@@ -95,7 +94,7 @@ inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngin
 {
     CGameData& game = *world.GetGameData();
     auto font = std::make_unique<CNotingFont>(world.GetData(), engine);
-    world.m_pMainFont = game.m_pMainFont = font.get();
+    game.m_pMainFont = font.get();
     std::vector<std::u16string> texts;
     for (uint32_t n = 0; n < kTutorialTextBase + kTutorialEntries; ++n)
         texts.push_back(given.count(n) ? given.at(n) : u"T" + Utf8ToUtf16(std::to_string(n)) + u" %d %d");

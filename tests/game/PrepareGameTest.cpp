@@ -200,7 +200,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     CProfileProgress& record = Data().Progress(1, 2);
     record.m_bDateSet = 1;
-    ASSERT_EQ(m_world.OnLoadVirginProfile(1, 2), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadBlankProfile(1, 2), RES_OK);
     EXPECT_FLOAT_EQ(record.m_fPlayUnits, 3.0f);
     EXPECT_EQ(record.m_pLevelTimes[1].m_nMinutes, 1);
     EXPECT_EQ(record.m_bDateSet, 1);
@@ -209,7 +209,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     m_files.erase("_raw.full.Win32/_profile.full.raw");
     ASSERT_EQ(Prepare(), RES_OK);
     s_log.clear();
-    EXPECT_EQ(m_world.OnLoadVirginProfile(0, 0), RES_FAIL);
+    EXPECT_EQ(m_world.GetProfiles().LoadBlankProfile(0, 0), RES_FAIL);
     EXPECT_EQ(s_log, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"_raw.full.Win32/_profile.full.raw\" is "
                      u"missing !!!\n");
 }

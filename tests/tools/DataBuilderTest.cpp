@@ -360,7 +360,7 @@ TEST_F(DataBuilderTest, TheBlankProfilesTotalsAreTheGamesOwn)
     EXPECT_EQ(Data().m_nElementTotal, 3u + 2u + 1u + 1u);
     EXPECT_EQ(Data().m_nParamTotal, 3u);
     ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
-    EXPECT_EQ(m_world.OnLoadVirginProfile(0, 1), RES_OK) << "the counts and totals match";
+    EXPECT_EQ(m_world.GetProfiles().LoadBlankProfile(0, 1), RES_OK) << "the counts and totals match";
 }
 
 // Each type's part is read by the game's level of that type, and a level fresh from its file

@@ -27,7 +27,6 @@ constexpr int kFrames = 5000;
 class CBenchWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_p3DEngine;
-    using CVadadiDazidevWorld::m_pMainFont;
 };
 
 } // namespace
@@ -71,11 +70,11 @@ int main()
         return 1;
     }
     LoadFixtureGlyphs(&font);
-    world.m_pMainFont = world.GetGameData()->m_pMainFont = &font;
+    world.GetGameData()->m_pMainFont = &font;
     CTextStyles& styles = world.GetGameData()->m_TextStyles;
     styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = kFixtureScale;
     data->frameFactor = 1.0;
-    if (Failed(world.LoadLanguage(0))) {
+    if (Failed(world.GetTexts().LoadLanguage(0))) {
         fprintf(stderr, "cannot load the strings\n");
         return 1;
     }

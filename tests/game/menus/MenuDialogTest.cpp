@@ -9,6 +9,7 @@
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
 #include "game/menus/WebLinks.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/sounds/SoundBank.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/ImageFixtures.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // The world's side, its sound bank and links, each call noted.
-class CTestMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks {
+class CTestMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks, public CProfileSlots {
 public:
     void Quit() override { calls += "quit "; }
     void ChangeLanguage(uint32_t language) override { calls += "language" + std::to_string(language) + " "; }
@@ -39,6 +40,9 @@ public:
         resets += std::to_string(mode) + std::to_string(slot) + (clearName ? "n " : " ");
         return RES_OK;
     }
+    Result SaveProfileSlot(uint32_t, uint32_t) override { return RES_OK; }
+    void AddPlayTime(uint32_t, uint32_t) override {}
+    CProfileSlots& GetProfileSlots() override { return *this; }
 
     std::string calls;
     std::string resets;  // mode, slot and "n" for a cleared name, each
@@ -107,7 +111,7 @@ protected:
                                  "buttons.langs", "buttons.social", "logo_editor", "logo_graph", "logo_dev"})
             m_files[std::string(name) + ".png"] = png;
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         Data().m_TextStyles.m_MenuSize[0] = Data().m_TextStyles.m_MenuSize[1] = kFixtureScale;
         Data().m_bLanguageAvailable[0] = Data().m_bLanguageAvailable[3] = Data().m_bLanguageAvailable[5] = 1;
         m_web.pages = &m_dialog;

@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         if (m_noting)
-            m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+            Data().m_pMainFont = m_font.get();
         if (CGameLevel* level = m_world.GetLevels().GetScene(0)) {
             EXPECT_EQ(level->Release(), RES_OK);
         }
@@ -105,7 +105,7 @@ protected:
     CNotingFont& NoteTexts()
     {
         m_noting = std::make_unique<CNotingFont>(m_world.GetData(), m_engine);
-        m_world.m_pMainFont = Data().m_pMainFont = m_noting.get();
+        Data().m_pMainFont = m_noting.get();
         return *m_noting;
     }
     CTestHiddenLevel& Build(const CHiddenObjectLevelModel& model)

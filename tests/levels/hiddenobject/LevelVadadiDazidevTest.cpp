@@ -389,7 +389,7 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsToolbarStepBreaksItsTextIntoLinesBesi
 {
     Table("en", "", {u"Name", u"Stuck?|Use the hint.|It refills."});
     Open();
-    ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
     Data().m_TutorialTable[9] = 1;
     // The dialog's construction: 107 lines, their map, the click sound, a dialog border of 12.
     const std::string construction = std::string("\x6B\0\0\0", 4) + std::string(430, '\0') +
@@ -515,7 +515,7 @@ TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowA
     }
     EXPECT_EQ(m_world.m_pPopupTuto->Release(), RES_OK);
     m_world.m_pPopupTuto.reset();
-    m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureFont, LevelVadadiDazidevTest, ::testing::Values(0u));
