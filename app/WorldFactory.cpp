@@ -30,7 +30,7 @@ CBaseObject* MakeMenuDialog(CWorldData* data, C3DEngine*, uint32_t)
     if (!world)
         return nullptr;
     CWebScoring* web = world->GetWebScoring();
-    auto* dialog = new (std::nothrow) CMenuDialog(data, world, web);
+    auto* dialog = new (std::nothrow) CMenuDialog(data, world, &world->GetSounds(), &world->GetMoreGames(), web);
     if (dialog && web)
         web->SetPages(dialog);
     return dialog;
@@ -57,6 +57,6 @@ void FillWorldFactories(CVadadiDazidevWorld* world)
     RegisterGameComponents(factory);
     factory.SetMaker(kComponentWebScores, MakeWebScoring);
     factory.SetMaker(kComponentMenuDialog, MakeMenuDialog, ReadMenuDialog);
-    RegisterLevelTypes(world->GetLevelFactory());
+    RegisterLevelTypes(world->GetLevels().GetFactory());
     world->RegisterLevelSections();
 }

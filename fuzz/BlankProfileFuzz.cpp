@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CTestWorld& world = game.World();
     FUZZ_CHECK(world.GetProfiles().LoadProfiles() == RES_OK);
-    const uint32_t levels = world.GetSceneCount();
+    const uint32_t levels = world.GetLevels().GetSceneCount();
     CProfileProgress& record = game.Data().Progress(mode, slot);
     record.m_bDateSet = 1;
     record.m_nYear = 2026;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t n = 0; n < kProfileModeCount * kProfileSlotCount; ++n)
         before[n] = Fields(game.Data().m_Progress[n], levels);
 
-    const Result result = world.OnLoadVirginProfile(mode, slot);
+    const Result result = world.GetProfiles().LoadBlankProfile(mode, slot);
     for (uint32_t n = 0; n < kProfileModeCount * kProfileSlotCount; ++n) {
         if (&game.Data().m_Progress[n] != &record || Failed(result))
             FUZZ_CHECK(Fields(game.Data().m_Progress[n], levels) == before[n]);

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFuzzTextGame game;
     FUZZ_CHECK(game.Open(files) == RES_OK);
     CTestWorld& world = game.World();
-    if (Succeeded(world.LoadCredits(0)))
+    if (Succeeded(world.GetTexts().LoadCredits(0)))
         FUZZ_CHECK(EndsInside(world.GetTexts().GetScroll().m_pText.get()) && std::isfinite(world.GetTexts().GetScroll().m_fHeight));
-    if (Succeeded(world.Load_Legals(0))) {
+    if (Succeeded(world.GetTexts().Load_Legals(0))) {
         for (const auto& item : world.GetTexts().GetScroll().m_Legals)
             FUZZ_CHECK(EndsInside(item->m_szWrapped) && EndsInside(item->m_szRaw) && std::isfinite(item->m_Size.y));
         FUZZ_CHECK(std::isfinite(world.GetTexts().GetScroll().m_fHeight));

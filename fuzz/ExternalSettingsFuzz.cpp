@@ -89,19 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WStrCopy(game.World().GetData()->dataFolder, kMaxPathUnits, Utf8ToUtf16(folder).c_str());
     WStrCopy(game.Data().m_szAppName, kAppNameUnits, u"VadadiDazidev");
     game.Data().m_nBrightness = kBrightnessUnset;
-    if (Failed(game.World().ReadConfiguration())) {
+    if (Failed(game.World().GetConfiguration().Read())) {
         FUZZ_CHECK(!game.Data().m_pExternalParams);
         return 0;
     }
     CheckSettings(game);
-    if (Failed(game.World().ReloadMoreGames(0)))
+    if (Failed(game.World().GetMoreGames().Reload(0)))
         return 0;
-    CMoreGamesPage& page = *game.World().GetMoreGamesPage();
+    CMoreGamesPage& page = *game.World().GetMoreGames().GetPage();
     FUZZ_CHECK(page.GetPage() < std::max(page.GetPageCount(), 1u));
     for (int frame = 0; frame < 3; ++frame) {
         IgnoreResult(page.Process());
         IgnoreResult(page.Render());
     }
-    game.World().ReleaseMoreGames();
+    game.World().GetMoreGames().Release();
     return 0;
 }

@@ -101,7 +101,7 @@ CFuzzGame::CFuzzGame()
 {
     static const bool appData = setenv("APPDATA", (FuzzFolder() + "/appdata").c_str(), 1) == 0;
     FUZZ_CHECK(appData);
-    RegisterTestLevelMakers(m_world.GetLevelFactory());
+    RegisterTestLevelMakers(m_world.GetLevels().GetFactory());
     FUZZ_CHECK(m_world.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr) == RES_OK);
     FUZZ_CHECK(m_world.GetSaves().GetDataFolder() == RES_OK);
 }
@@ -127,11 +127,11 @@ Result CFuzzGame::Prepare(const std::map<std::string, std::string>& files)
     UsePak(files);
     m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData()));
     const Result result = m_world.OnPrepareGame();
-    for (uint32_t i = 0; m_world.m_pScenes && i < m_world.GetSceneCount(); ++i) {
-        if (auto* level = dynamic_cast<CLevel*>(m_world.m_pScenes[i].get()))
-            CheckLevel(*level, m_world.GetSceneCount());
+    for (uint32_t i = 0; i < m_world.GetLevels().GetSceneCount(); ++i) {
+        if (auto* level = dynamic_cast<CLevel*>(m_world.GetLevels().GetScene(i)))
+            CheckLevel(*level, m_world.GetLevels().GetSceneCount());
     }
-    FUZZ_CHECK(m_world.m_nTooltipCount <= 256);
+    FUZZ_CHECK(m_world.GetLevels().GetTooltipCount() <= 256);
     CheckSoundNames(Data());
     return result;
 }
@@ -160,12 +160,12 @@ CFuzzTextGame::CFuzzTextGame(bool charset)
     m_font.reset(new CVarnFont(data, &Engine()));
     FUZZ_CHECK(m_font->Create(kFontScreenText, 64) == RES_OK);
     LoadFixtureGlyphs(m_font.get());
-    World().m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 CFuzzTextGame::~CFuzzTextGame()
 {
-    World().m_pMainFont = Data().m_pMainFont = nullptr;
+    Data().m_pMainFont = nullptr;
     m_font.reset();
 }
 
@@ -174,7 +174,7 @@ Result CFuzzTextGame::Open(const std::map<std::string, std::string>& files)
     UsePak(files);
     if (Failed(World().GetTexts().OnSymbols()) || Failed(World().GetTexts().OnIndivisibleChars()))
         return RES_FAIL;
-    return World().LoadLanguage(0);
+    return World().GetTexts().LoadLanguage(0);
 }
 
 CMemoryEngine& CFuzzTextGame::Engine()

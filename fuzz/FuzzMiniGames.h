@@ -12,7 +12,7 @@ template <class Level, class Check, class Play>
 void ReadMiniGameDescription(const uint8_t* data, size_t size, Check check, Play play)
 {
     CFuzzGame game;
-    game.World().m_nSceneCount = 3;
+    FUZZ_CHECK(game.World().GetLevels().Resize(3, 0) == RES_OK);
     Level level(game.World().GetData(), nullptr, 0);
     CStreamMemory stream(kStreamRead, data, static_cast<uint32_t>(size));
     FUZZ_CHECK(stream.Open() == RES_OK);

@@ -32,7 +32,7 @@ void CheckRecord(const CHiddenObjectRecord& record)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CFuzzGame game;
-    game.World().m_nSceneCount = 3;
+    FUZZ_CHECK(game.World().GetLevels().Resize(3, 0) == RES_OK);
     CLevelVadadiDazidev level(game.World().GetData(), nullptr, 0);
     CStreamMemory stream(kStreamRead, data, static_cast<uint32_t>(size));
     FUZZ_CHECK(stream.Open() == RES_OK);

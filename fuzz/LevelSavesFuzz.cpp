@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CFuzzGame game;
-    game.World().m_nSceneCount = 2;
+    FUZZ_CHECK(game.World().GetLevels().Resize(2, 0) == RES_OK);
     CTestLevel level(game.World().GetData(), nullptr, 0, kLevelTypeHiddenObject);
     FUZZ_CHECK(level.Init() == RES_OK);
     const std::string description = GameRawFiles()[GameRawName("_level_0.raw")];

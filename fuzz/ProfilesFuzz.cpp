@@ -23,8 +23,7 @@ std::string Saved(CFuzzGame& game, const CProfileProgress& record)
 
 void Setup(CFuzzGame& game, const CProfileSetup& setup)
 {
-    game.World().m_nSceneCount = setup.levels;
-    game.World().m_nTooltipCount = setup.tooltips;
+    FUZZ_CHECK(game.World().GetLevels().Resize(setup.levels, setup.tooltips) == RES_OK);
 }
 
 } // namespace

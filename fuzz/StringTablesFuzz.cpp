@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFuzzTextGame game;
     FUZZ_CHECK(game.Open(files) == RES_OK);
     CGameData& g = game.Data();
-    if (Succeeded(game.World().LoadLanguage(kSecondLanguage))) {
+    if (Succeeded(game.World().GetTexts().LoadLanguage(kSecondLanguage))) {
         FUZZ_CHECK(g.m_nLanguage == kSecondLanguage && g.m_nCommonsCount <= g.m_GameStrings.m_nCount);
         CheckTable(game, g.m_GameStrings.m_nCount, kGameTable);
         char16_t title[64];

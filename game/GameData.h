@@ -9,6 +9,7 @@
 
 class CAudio;
 class CLevelHost;
+class CSoundBank;
 class CVarnFont;
 
 constexpr uint32_t kAppNameUnits = 32;
@@ -73,6 +74,7 @@ struct COwnedPackerFile : CPackerFile {
 // Zero-filled when the world is made (value-initialised), then set by the world's constructor.
 struct CGameData : CSceneGameData {
     CLevelHost* m_pLevelHost;  // what the levels, their objects and actions reach of the world
+    CSoundBank* m_pSoundBank;  // the world's sound bank
     uint8_t m_bForceCharsetFont;  // forces the charset font (type 2)
     uint8_t m_bDebugKeys;  // developer switch: state changes with Ctrl held apply at once
     uint8_t m_bOverlay;  // developer overlay; a copy of m_bDebugKeys

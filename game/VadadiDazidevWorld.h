@@ -11,35 +11,35 @@
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/config/GameConfiguration.h"
 #include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
-#include "game/input/WorldMenubar.h"
+#include "game/input/WorldInput.h"
 #include "game/levels/GameLevel.h"
-#include "game/levels/LevelFactory.h"
 #include "game/levels/LevelHost.h"
+#include "game/levels/LevelSections.h"
+#include "game/levels/LevelSet.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/MenuWorld.h"
+#include "game/menus/MoreGames.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 #include "game/scores/ScoreWorld.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
+#include "game/sounds/WorldSounds.h"
 #include "game/states/ScreenContext.h"
 #include "game/texts/LanguageTexts.h"
+#include "game/texts/MainFont.h"
 #include "game/widgets/PopupScreens.h"
 #include "world/World.h"
 
-class CGameLabels;
-class CGameTimer;
-class CGameTooltip;
 class CHint;
 class CInertiaPosition;
 class CKvoBackground;
-class CKvoMusicManager;
 class CKvoScreenshot;
-class CMoreGamesNavigation;
-class CMoreGamesPage;
 class CPopupBackground;
 class CPopupText;
 class CScreenLayeredMenu;
@@ -48,7 +48,6 @@ class CStateScreens;
 class CToolbar;
 class CTouchScreen;
 class CVarnFont;
-class CVarnFontCharset;
 class CWebScoring;
 struct CStringFile;
 
@@ -60,7 +59,6 @@ constexpr uint32_t kInitialState = GS_FADE_TO_LOADING;
 // (game/states). The screens work on the world's components as its own parts.
 class CVadadiDazidevWorld : public CWorld,
                             public CMenuWorld,
-                            public CPopupLabels,
                             public CLevelHost,
                             public CScoreWorld,
                             public CScreenFlow,
@@ -70,9 +68,12 @@ class CVadadiDazidevWorld : public CWorld,
                             public CScreenSceneQueue,
                             public CScreenTexts,
                             public CCameraView,
+                            public CWorldInputHost,
                             public CSaveFilesHost,
                             public CProfileGame,
-                            public CLanguageTextsHost {
+                            public CLanguageTextsHost,
+                            public CSoundBankHost,
+                            public CConfigurationHost {
 
 public:
     CVadadiDazidevWorld();
@@ -88,12 +89,8 @@ public:
     void LoadAhead() override;
     // The rest of the loading when Load left it (see CWorld::LeaveRestOfLoad).
     Result FinishLoad() override;
-    // Activation, cursor, Alt+Enter, the developer keys and the pointer (scaled into the virtual
-    // screen, recorded, then the reactions); every other message is recorded. RES_OK, so that
-    // the default window procedure follows (Alt+F4, WM_CLOSE); RES_FAIL for a failed device step
-    // at deactivation and for the focus messages. The window's destruction, unless it is being
-    // re-created, posts the quit message.
-    Result OnMessage(CWorldMessage* message) override;
+    // Handed to the input (game/input/WorldInput.h).
+    Result OnMessage(CWorldMessage* message) override { return m_Input.OnMessage(message); }
     Result Update() override;
     Result Render() override;
     // The window title: the string table's title once a language is loaded, else the fallback.
@@ -105,49 +102,24 @@ public:
     Result LoadOptions(uint32_t language) override { return m_Saves.LoadOptions(language); }
     Result SaveOptions() override { return m_Saves.SaveOptions(); }
 
-    // The external pak and the platform's configuration file (from it, else from the main pak),
-    // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
-    // configuration file.
-    Result ReadConfiguration();
+    // ---- Configuration (game/config/GameConfiguration.h) ----
+    CGameConfiguration& GetConfiguration() { return m_Config; }
 
     // ---- Profiles (game/saves/ProfileFiles.h) ----
     CProfileFiles& GetProfiles() { return m_Profiles; }
-    Result SaveProfile(uint32_t slot, uint32_t mode) override { return m_Profiles.SaveProfileSlot(mode, slot); }
-    Result ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearName) override
-    {
-        return m_Profiles.ResetProfileSlot(mode, slot, clearName);
-    }
-    void AddPlayTime(uint32_t mode, uint32_t slot) override { m_Profiles.AddPlayTime(mode, slot); }
-    // Loads the blank profile "<raw folder>_profile.full.raw" with its game state into the world
-    // and the record of mode and slot, whose date-set flag stays as it was. The record is left
-    // alone when the blank profile cannot be read.
-    Result OnLoadVirginProfile(uint32_t mode, uint32_t slot);
+    CProfileSlots& GetProfileSlots() override { return m_Profiles; }
 
     // ---- Construction files and level preparation ----
-    // Seeds the random generator, then makes the levels, tooltips, labels and timer of the
-    // construction file through the level factory, reads the tutorial table and, with an audio
-    // engine, the sound-name table and the bank's empty sounds. Objects made before a failure
-    // stay for Release. RES_FAIL on any failure, with a log line for a missing file.
+    // Seeds the random generator, then prepares the level set and, with an audio engine, reads
+    // the sound-name table and makes the bank's empty sounds. RES_FAIL on any failure.
     Result OnPrepareGame();
-    // The makers of the levels and level objects, filled by the program before Load.
-    CLevelFactory& GetLevelFactory() { return m_LevelFactory; }
-    uint32_t GetSceneCount() const override { return m_nSceneCount; }
+    // The levels and the objects over them (game/levels/LevelSet.h).
+    CLevelSet& GetLevels() override { return m_Levels; }
 
     // ---- String tables, languages, credits and legal texts (game/texts/LanguageTexts.h) ----
     CLanguageTexts& GetTexts() { return m_Texts; }
-    // Keeps the chosen language when available, else takes the system language, else the first
-    // available one; loads it, raises the language event, then the remap table and the text
-    // markers. RES_FAIL after the failing step's log line.
-    Result ChooseLanguage();
-    // Reads the language's main and commons tables and makes them the game table; with the
-    // charset font, loads the pages of its scripts. RES_FAIL with the tables and language as they
-    // were for a missing or damaged file or an index past the languages.
-    Result LoadLanguage(uint32_t index) override;
-    Result LoadCredits(uint32_t index) override { return m_Texts.LoadCredits(index); }
-    Result Load_Legals(uint32_t index) override { return m_Texts.Load_Legals(index); }
-    void FreeLegals() override { m_Texts.FreeLegals(); }
-    // The level labels object; null while the world holds none.
-    CGameLabels* GetLabels() const override;
+    CTextPages& GetTextPages() override { return m_Texts; }
+    void OnLanguageLoaded() override;
 
     CGameData* GetGameData() override { return &m_GameData; }
     CWorldData* GetData() const override { return CWorld::GetData(); }
@@ -156,84 +128,29 @@ public:
 
     // ---- Mini-game levels ----
     // True while the level or a tooltip reports itself busy (a tooltip slides).
-    bool AreLevelObjectsBusy() const override { return m_nLevelBusy != 0 || m_nTooltipBusy != 0; }
+    bool AreLevelObjectsBusy() const override { return m_nLevelBusy != 0 || m_Levels.GetTooltipBusy() != 0; }
     // True while a state change or a scene is waiting to be applied.
     bool IsChangePending() const override { return m_nPendingState != 0 || m_nNextScene != kNoIndex; }
 
-    // ---- Web links and the more-games page ----
-    // With a URL: keeps it to open at quit. With none: opens the kept URL with the shell, once.
-    void OpenWebLink(const char16_t* url) override;
-    // The more-games table of the language, then a new more-games page in place of the old one.
-    // RES_FAIL, with neither kept, when either fails.
-    Result ReloadMoreGames(uint32_t index) override;
-    // Deletes the page, then frees the table.
-    void ReleaseMoreGames() override;
-    // The menu dialog and background a new more-games page is given.
-    void SetMoreGamesScreens(CMoreGamesNavigation* navigation, CPopupBackground* background)
-    {
-        m_pMoreGamesNavigation = navigation;
-        m_pMoreGamesBackground = background;
-    }
+    // ---- Web links and the more-games page (game/menus/MoreGames.h) ----
+    CMoreGames& GetMoreGames() { return m_MoreGames; }
 
     // ---- Scene camera (game/input/SceneCamera.h) ----
     // The level being played; null when none is.
     CGameLevel* GetCurrentLevel() const override;
-    CSceneCamera& GetCamera() { return m_Camera; }
-    CClickAbuse& GetClickAbuse() { return m_ClickAbuse; }
-    void MoveCameraTo(const Vector3& position, float zoom) override { m_Camera.MoveTo(position, zoom); }
-    void MoveCameraToMaxXMinY() override { m_Camera.MoveToMaxXMinY(); }
-    void MoveCameraToMaxXMaxY() override { m_Camera.MoveToMaxXMaxY(); }
-    float GetFitZoomRatioX(float width, bool ignoreWidth) const override;
-    float GetFitZoomRatioY(float height, bool ignoreHeight) const override;
-    float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const override;
+    CSceneCamera& GetCamera() override { return m_Camera; }
+    CClickAbuse& GetClickAbuse() override { return m_ClickAbuse; }
     // The toolbar's width (its menubar) and height; 0 x 0 while the world holds no toolbar.
     Vector2 GetToolbarSize() const override;
 
-    // ---- Input reactions, click abuse and developer keys ----
-    // Reactions to the left button and the pointer in virtual-screen units (z is always 0);
-    // RES_FAIL: the message is not consumed.
-    Result OnMouseLeftDown(float x, float y, float z);
-    // Only while the left button is down.
-    Result OnMouseMove(float x, float y, float z);
-    // A click (moved less than 3.0 since a press taken in the in-game state), a drag end (more
-    // than 3.0) or the end of a credits throw.
-    Result OnMouseLeftUp(float x, float y, float z);
-    // Asks the next camera step for a zoom step, unless the level's zoom is locked.
-    void OnMouseWheel(float step);
-    // Asks the next camera step for the zoom toggle (the toolbar's zoom button).
-    void RequestZoomToggle();
-    // The tooltips' share of a click: a fully shown panel folds away, else the first tooltip
-    // that answers the click. RES_OK when one took it.
-    Result OnToolbarClick(float x, float y);
-    // The renderer's orientation becomes 1 or 2; 3 and 4 change nothing.
-    void SetDisplayOrientation(uint32_t orientation);
-    // Developer shortcut: the pop-up state in front of the game gives way to it; in game, the
-    // level's share (Ctrl passed on).
-    void OnKeyShortcuts();
+    // ---- Window messages, pointer reactions and developer keys (game/input/WorldInput.h) ----
+    CWorldInput& GetInput() { return m_Input; }
+    void RecordMessage(CWorldMessage& message) override { IgnoreResult(CWorld::OnMessage(&message)); }
 
 protected:
-    CWorldMenubar m_Menubar{*this};
-    uint8_t m_bPressTaken = 0;       // the last left press was taken in the in-game state
-    uint8_t m_bAltEnterHandled = 0;  // until the next system key release
-
-private:
-    void OnPointerMessage(CWorldMessage& message);
-    // The pointer of a message's lParam in virtual-screen units, turned by the renderer's
-    // orientation.
-    Vector2 VirtualPointer(LPARAM lParam) const;
-    void OnSystemKeyDown(WPARAM key, LPARAM flags);
-    Result OnActivate(HWND window, WPARAM state);
-    void ClipPointer(HWND window);
-    void OnDeveloperKey(WPARAM key);
-    void OnSpeedKey(WPARAM key);
-    void OnFunctionKey(uint32_t n);
-    void ReloadSavedGame(bool save);
-    void RouteClick(float x, float y);
-    // The tooltips, the hint button, the menubar and the bars' area, in order; true when one took it.
-    bool RouteClickToWidgets(CGameLevel* level, float x, float y);
-    CGameTooltip* TooltipAt(uint32_t n) const;
-    // A tooltip that is not hidden and not folded.
-    bool IsTooltipOut() const;
+    CWorldInput m_Input{*this,
+                        {m_ScreenContext, *this, m_Camera, m_ClickAbuse, m_Profiles, m_Texts, m_p3DEngine,
+                         m_pTouchScreen, m_fSpeedFactor}};
 
 public:
     // ---- Screens: stars, background and logos, screenshot fader, layered menus ----
@@ -260,16 +177,11 @@ public:
     CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
     void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
     CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
-    void SetBankVolume(float volume) override;
-    uint32_t GetPendingLanguage() const override { return m_nPendingLanguage; }
-    void SetPendingLanguage(uint32_t language) override { m_nPendingLanguage = language; }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
-    void SetTooltipBusy(uint32_t busy) override { m_nTooltipBusy = busy; }
-    bool StepAbusePenalty(float frames) override;
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
     void ClearSceneQueue() override { m_nNextScene = m_nSceneArgument = kNoIndex; }
-    CScrollingText& GetScroll() override { return m_Texts.GetScroll(); }
+    void SetSceneQueue(const uint32_t scenes[3]) override;
     // The parts above as one context, the one the state screens are given.
     const CScreenContext& GetScreenContext() const { return m_ScreenContext; }
 
@@ -284,15 +196,8 @@ public:
     // The waiting pop-up with the queued level's intro text and voice; RES_FAIL when it has none.
     Result ShowNextScenePopup() override;
 
-    // Loads the bank entry on first use (a missing file is tried again next time), sets its loop
-    // mode and the sound volume and marks it used. Nothing without an audio engine.
-    void AddAudio(uint16_t index, uint8_t loop) override;
-    // AddAudio, then the entry's sound starts.
-    void PlayBankSound(uint16_t index);
-    // Entries unused since the last sweep are unloaded; used ones become unused.
-    void ReleaseUnusedSounds();
-    void ApplySoundVolume();
-    void ApplyMusicVolume();
+    // The sound bank and the music (game/sounds/WorldSounds.h).
+    CWorldSounds& GetSounds() { return m_Sounds; }
     // The resource switches: each unloads what the other screens hold, loads its own and sweeps
     // the sound bank. The scene switch resumes the current level when a game of the slot runs and
     // no record is asked for, else starts the level; it saves the profile unless the developer
@@ -318,28 +223,16 @@ public:
     void OnGameFinished(uint8_t skip) override;
     void ChangeLanguage(uint32_t language);
     void ShowLevelMessage() override;
-    void OpenInGameMenu();
-    void LeaveToMainMenu();
+    void OpenInGameMenu() override;
+    void LeaveToMainMenu() override;
     void LeaveToProfileMenu() override;
     void Quit();
     void StartSceneIntroStep(uint8_t direct) override;
-    // Every tooltip object, the folded ones on top.
-    void DrawTooltips() override;
-    // The developer overlay of the in-game state: the current level's number, record and scene
-    // kind, or with the level-list switch every level with its records.
-    void DrawDeveloperOverlay();
     // The fader's alpha is exactly 0.0 (or there is no fader).
     bool IsFadeOver() const override;
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
-    // Level n; null past the levels.
-    CGameLevel* GetScene(uint32_t n) const override;
     uint32_t GetCurrentSceneIndex() const override { return m_nCurrentScene; }
-    uint32_t GetTooltipCount() const override { return m_nTooltipCount; }
-    // Tooltip n; null past the tooltips or when the object is no tooltip.
-    CGameTooltip* GetTooltip(uint32_t n) const override;
-    // The level timer; null while the world holds none.
-    CGameTimer* GetTimer() const override;
     CStars* GetStars() const override { return m_pStars.get(); }
     CHint* GetHint() const override { return m_pHint.get(); }
     CToolbar* GetToolbar() const override { return m_pToolbar.get(); }
@@ -347,21 +240,9 @@ public:
     // The pop-ups of the scene intro text and of the in-game and end texts.
     CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
-    CVarnFont* GetMainFont() const override { return m_pMainFont; }
-    // The scene zoom (the fit zoom while unset).
-    float GetSceneZoom() const override { return m_Camera.GetSceneZoom(); }
-    // Tooltip n unfolds (unless shown) and is no longer hidden; the tooltips count as busy.
-    void ShowTooltip(uint8_t index) override;
-    // Tooltip n folds (unless folded) and is hidden.
-    void HideTooltip(uint8_t index) override;
-    // A loaded bank entry is kept by the sweeps until it is used again.
-    void MarkAudio(uint16_t index) override;
+    CVarnFont* GetMainFont() const override { return m_GameData.m_pMainFont; }
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
-    // The first pop-up page a tooltip leaves, taken from it; kNoPopupPage when none.
-    int32_t TakeTooltipPage();
-    // Every tooltip folds (a scene switch).
-    void ResetTooltips();
     // The level becomes current: a scene argument (kNoIndex: none) becomes its record, it starts
     // fresh, its first-visit byte is cleared when the level kind asks for it, its effects re-arm.
     void StartLevel(CGameLevel& level, uint32_t record);
@@ -369,25 +250,12 @@ public:
     Result RenderTimerBadge(CMenuDialog& dialog, float alpha) override;
     // The queued level's record: the scene argument's, else its current one; null when none.
     const CLevelRecord* QueuedRecord() const override;
-    // Registers the profile sections of the timer, the tooltips, the levels and the current scene
-    // (the program does, with the level makers).
-    void RegisterLevelSections();
-    Result SaveTimerSection(CStream& stream);
-    Result LoadTimerSection(CStream& stream, uint16_t version);
-    Result SaveTooltipSections(CStream& stream);
-    Result LoadTooltipSections(CStream& stream, uint16_t version);
-    Result SaveLevelSections(CStream& stream);
-    Result LoadLevelSections(CStream& stream, uint16_t version);
-    // The current level's progress, then each tooltip's (their results are not looked at); a
-    // hidden-object level's effects re-arm after reading.
-    Result SaveSceneSection(CStream& stream);
-    Result LoadSceneSection(CStream& stream, uint16_t version);
+    // Registers the profile sections of the level set (the program does, with the level makers).
+    void RegisterLevelSections() { m_LevelSections.Register(m_Profiles); }
 
     // ---- Hidden-object scenes ----
-    // With time attack enabled, the per-level extra seconds and zoom keys into the scenes' records.
-    void ReadLevelTimeAttackKeys();
     // Neither the level nor a tooltip is busy (both cleared by every state change).
-    bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_nTooltipBusy == 0; }
+    bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_Levels.GetTooltipBusy() == 0; }
     CKvoBackground* GetBackground() const override { return m_pBackground.get(); }
 
 protected:
@@ -398,14 +266,9 @@ protected:
     CPicturesAhead m_PicturesAhead;
     uint32_t m_nPreviousState = 0;
     uint32_t m_nPendingState = 0;
-    uint8_t m_bIgnoreMouse = 0;
-    Vector2 m_vLastMouse = {};
-    Vector2 m_vPressPoint = {};
     CSceneCamera m_Camera{*this, m_GameData};
     CClickAbuse m_ClickAbuse{m_GameData};
-    uint32_t m_nPendingLanguage = kLanguageNone;
-    CVarnFont* m_pMainFont = nullptr;
-    std::unique_ptr<CKvoMusicManager> m_pMusicManager;
+    CWorldSounds m_Sounds{*this, m_GameData};
     std::unique_ptr<CWebScoring> m_pWebScoring;
     std::unique_ptr<CHint> m_pHint;
     std::unique_ptr<CStars> m_pStars;
@@ -413,43 +276,33 @@ protected:
     std::unique_ptr<CKvoBackground> m_pBackground;
     std::unique_ptr<CKvoScreenshot> m_pScreenshot;
     std::unique_ptr<CTouchScreen> m_pTouchScreen;
-    CMoreGamesPage* m_pMoreGames = nullptr;
     std::unique_ptr<CScreenLayeredMenu> m_pMenuIntro;
     std::unique_ptr<CScreenLayeredMenu> m_pMenuConclu;
     CScreenLayeredMenu* m_pMenuCurrent = nullptr;
     std::unique_ptr<CMenuDialog> m_pMenuDialog;
-    std::unique_ptr<std::unique_ptr<CGameLevel>[]> m_pScenes;  // the levels in construction order
-    uint32_t m_nSceneCount = 0;
     uint32_t m_nLevelBusy = 0;
-    uint32_t m_nTooltipBusy = 0;
     uint32_t m_nCurrentScene = kNoIndex;
     uint32_t m_nNextScene = kNoIndex;
     uint32_t m_nSceneArgument = kNoIndex;
-    std::unique_ptr<std::unique_ptr<CSceneObject3D>[]> m_pTooltips;
-    uint32_t m_nTooltipCount = 0;
-    std::unique_ptr<CSceneObject3D> m_pLabels;
-    std::unique_ptr<CSceneObject3D> m_pTimer;
     std::unique_ptr<CPopupText> m_pPopupWaiting;
     std::unique_ptr<CPopupText> m_pPopupIngame;
     std::unique_ptr<CPopupText> m_pPopupTuto;
     CSaveFiles m_Saves{*this, m_GameData};
-    CProfileFiles m_Profiles{*this, m_GameData, m_Saves};
-    CLevelFactory m_LevelFactory;
+    CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_pPopupWaiting, m_pPopupIngame, m_pPopupTuto};
+    CProfileFiles m_Profiles{*this, m_GameData, m_Saves, m_GameState};
+    CLevelSet m_Levels{m_GameData};
+    CLevelSections m_LevelSections{m_Levels, *this};
     CLanguageTexts m_Texts{*this, m_GameData};
-    // ---- More-games page screens ----
-    CMoreGamesNavigation* m_pMoreGamesNavigation = nullptr;
-    CPopupBackground* m_pMoreGamesBackground = nullptr;
+    CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
+    CMainFont m_Font{m_GameData, m_ComponentFactory, m_Config};
 
     // ---- Loading, state machine, draw pass and sound bank ----
     CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
-    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this};
+    CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, m_Levels};
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this,
+                                   m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
-    std::unique_ptr<CVarnFont> m_pOwnedFont;  // the main font when the world made it
-
-    // ---- Levels, their timer, labels and tooltips, and the stars ----
-    static constexpr uint32_t kLevelSectionCount = 4;
-    std::unique_ptr<CProfileSection> m_pLevelSections[kLevelSectionCount];
 
 private:
     using LoadStep = Result (CVadadiDazidevWorld::*)();
@@ -470,73 +323,36 @@ private:
     Result LoggedStep(Result result, const char16_t* failureLine);
     Result TickFrameTimer();
     Result ShowCursorAndTick();
-    Result OpenConfiguration();
+    Result ReadConfiguration() { return m_Config.Read(); }
     Result MakeWebScoring();
     Result ScanLanguages() { return m_Texts.ScanLanguages(); }
-    Result MakeMainFont();
-    Result LoadCharset(CVarnFontCharset& font);
-    Result LoadCharsetPages(CVarnFontCharset& font);
-    Result MakeMusicManager();
+    Result ChooseLanguage() { return m_Texts.ChooseLanguage(); }
+    Result MakeMainFont() { return m_Font.Make(m_pData, m_p3DEngine.get()); }
+    Result MakeMusicManager() { return m_Sounds.MakeMusicManager(m_ComponentFactory, m_p3DEngine.get()); }
     Result MakeWidgets();
     Result MakeInputWidgets();
     Result MakeMenuDialog();
     Result MakePopups();
     Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
     void ReleaseComponents();
-    void ReleaseSoundBank();
-    void KeepClickSound();
-    void KeepSceneSounds(CGameLevel& level);
-    void ReplayStartSound(CGameLevel& level);
     void ApplyPendingState();
     void UpdateState();
     void RenderState();
-    // The built-in game settings (an empty reader without them).
-    const CParamsReader& GameParams() const;
 
-    void ClearPopups() override;
-    Result ReadGameState(CStream& stream, const uint32_t scenes[3]) override;
-    bool WriteGameState(CStream& stream) override;
-    // The saved string of the waiting pop-up (or, without one, of the in-game pop-up) shown again.
-    void RestorePopup(const uint32_t popups[2]);
-    void ReadGameSettings();
-    void ReadWebKeys(const CParamsReader& external);
-    void ReadPlayKeys(const CParamsReader& game);
-    void ReadTimeAttackKeys(const CParamsReader& external);
-    void ReadMoreGames();
-    void ReadFontStyles(const CParamsReader& game);
-    void ReadLogoKeys(const CParamsReader& game);
-    void ReadFontType(const CParamsReader& game);
-    std::unique_ptr<CPackedParams> OpenPackedParams(const char16_t* name);
     // A raw file of pak (null: the main pak); null after logging missingLine with its path when
     // missing.
     std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,
                                          CPackerFile* pak = nullptr);
-    Result ReadConstructFile(std::unique_ptr<uint32_t[]>& levelTypes);
-    Result MakeLevels(const uint32_t* levelTypes);
-    Result MakeTooltips();
-    Result MakeHelperObject(uint32_t type, const char16_t* nameFormat, std::unique_ptr<CSceneObject3D>& object);
-    // Init, then the description "<raw folder><nameFormat with id>" through LoadDescription.
-    Result DescribeObject(CSceneObject3D& object, const char16_t* nameFormat, uint32_t id);
-    Result ReadTutorialTable();
-    Result MakeSoundBank();
-    void ReleaseLevels();
     void LogLine(const char16_t* text);
-
-    void ReloadLanguageFiles();
 
     // ---- Menu dialog, its navigation buttons and the web score client ----
 public:
     // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
     Result ToggleFullscreen(uint8_t fullscreen) override;
     CMenuDialog* GetMenuDialog() const override { return m_pMenuDialog.get(); }
-    // The more-games page while it is shown; null otherwise.
-    CMoreGamesPage* GetMoreGamesPage() const override { return m_pMoreGames; }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 
 protected:
     CWorldPopupScreens m_PopupScreens{m_pScreenshot, m_pBackground};
     CDialogNavigation m_DialogNavigation{m_pMenuDialog};
-
-private:
-    void FreeTextPages();
 };

@@ -13,8 +13,6 @@
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
 #include "game/levels/LevelRecord.h"
-#include "game/menus/MoreGamesPage.h"
-#include "game/sounds/KvoMusicManager.h"
 #include "game/texts/CharsetRemap.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
@@ -34,8 +32,6 @@ const char16_t kLoadFailed[] = u"# CVadadiDazidevWorld::Load failed! %s error\n"
 const char16_t kFileMissing[] = u"# CVadadiDazidevWorld::Load failed! \"%s\" is missing !!!\n";
 constexpr uint16_t kDefaultWidth = 1024;
 constexpr uint16_t kDefaultHeight = 768;
-constexpr uint32_t kPlatformDesktop = 0;
-constexpr uint32_t kPlatformEmbedded = 1;
 constexpr uint32_t kPopupCount = 3;
 
 const char16_t* const kPopupNames[kPopupCount] = {u"CPopupText waiting", u"CPopupText ingame", u"CPopupText tuto"};
@@ -61,12 +57,6 @@ const CSettingsPicture kFirstFramePictures[] = {
     {u"LOADING", u"LOADING_BIG_TEXTURE_FILE_NAME", u"loading_centered.png"},
     {u"LOADING", u"BACKGROUND_TEXTURE_FILE_NAME", u"dlg_background.png"},
 };
-
-// The kind of a platform row: desktop, embedded, or none of them.
-uint32_t PlatformKind(uint32_t platform)
-{
-    return platform == 0 ? kPlatformDesktop : platform < kPlatformCount ? kPlatformEmbedded : kPlatformCount;
-}
 
 uint16_t RoundedSize(uint16_t size, float factor)
 {
@@ -98,7 +88,7 @@ Result CVadadiDazidevWorld::LoadWorldAndGame(WindowHandle window, uint16_t width
         return RES_FAIL;
     }
     IgnoreResult(m_Saves.LoadPrefetchParams());
-    const CParamsReader& game = GameParams();
+    const CParamsReader& game = m_Config.GameParams();
     char16_t key[kMaxPathUnits];
     WFormat(key, kMaxPathUnits, u"DEFAULT_%s_WIDTH", PlatformKey(m_GameData.m_nPlatform));
     uint16_t defaultWidth = game.GetU16(u"CAMERA", key, kDefaultWidth);
@@ -148,12 +138,12 @@ void CVadadiDazidevWorld::LoadAhead()
 {
     if (!m_pData || !m_pData->pak.file)
         return;
-    ReadFontType(GameParams());
+    m_Config.ReadFontType();
     if (m_GameData.m_nLoadFontType == kFontTypeCharset)
         StartFontPagesAhead();
     char16_t name[kMaxPathUnits];
     for (const CSettingsPicture& picture : kFirstFramePictures) {
-        IgnoreResult(GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(picture.section, picture.key, picture.defaultName, name, kMaxPathUnits));
         m_PicturesAhead.Start(m_pData->pak, name);
     }
     StartFirstLogoAhead();
@@ -164,7 +154,7 @@ void CVadadiDazidevWorld::LoadAhead()
 void CVadadiDazidevWorld::StartFontPagesAhead()
 {
     char16_t format[kMaxPathUnits];
-    IgnoreResult(GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
+    IgnoreResult(m_Config.GameParams().GetString(u"MAIN_FONT", u"MAIN_FONT_CHARSET_TEXTURE_PATH", u"charset.%d.png", format,
                                         kMaxPathUnits));
     char16_t name[kMaxPathUnits] = {};
     char16_t previous[kMaxPathUnits] = {};
@@ -184,11 +174,11 @@ void CVadadiDazidevWorld::StartFirstLogoAhead()
     char16_t name[kMaxPathUnits];
     for (uint32_t logo = 0; logo < kLogoCount; ++logo) {
         WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%03u_%s", logo + 1, PlatformKey(m_GameData.m_nPlatform));
-        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
         if (!name[0])
             continue;
         WFormat(key, kMaxPathUnits, u"LOGO_TEXTURE_%s", name);
-        IgnoreResult(GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
+        IgnoreResult(m_Config.GameParams().GetString(u"LOGOS_INTRO", key, u"", name, kMaxPathUnits));
         m_PicturesAhead.Start(m_pData->pak, name);
         return;
     }
@@ -248,7 +238,7 @@ Result CVadadiDazidevWorld::PrepareGame()
 Result CVadadiDazidevWorld::ShowMainPage()
 {
     m_Navigation.ShowMenuPage(kPageMain);
-    ReadLevelTimeAttackKeys();
+    m_Levels.ReadTimeAttackKeys();
     return RES_OK;
 }
 
@@ -279,55 +269,11 @@ Result CVadadiDazidevWorld::ShowCursorAndTick()
     return TickFrameTimer();
 }
 
-Result CVadadiDazidevWorld::ReadConfiguration()
-{
-    if (Failed(OpenConfiguration()))
-        return RES_FAIL;
-    ReadGameSettings();
-    return RES_OK;
-}
-
-// The external pak, then the platform's configuration file from it or from the main pak.
-Result CVadadiDazidevWorld::OpenConfiguration()
-{
-    char16_t path[kMaxPathUnits];
-    WFormat(path, kMaxPathUnits, u"%s%s_external_%s.pak", m_pData->dataFolder, m_GameData.m_szAppName,
-            PlatformName(m_GameData.m_nPlatform));
-    // The external pak is optional: without it, everything comes from the main pak.
-    IgnoreResult(OpenPackerFile(&m_GameData.m_ExternalPak, path, 0, m_pData->logPath));
-    const uint32_t kind = PlatformKind(m_GameData.m_nPlatform);
-    if (kind != kPlatformDesktop && kind != kPlatformEmbedded) {
-        LogPrintf(m_pData->logPath, 1, u"# CVadadiDazidevWorld::Load failed! invalid platform type (%d)\n",
-                  m_GameData.m_nPlatform);
-        return RES_FAIL;
-    }
-    const char16_t* name = kind == kPlatformDesktop ? u"VadadiDazidev.External.Desktop.ini"
-                                                    : u"VadadiDazidev.External.Embedded.ini";
-    m_GameData.m_pExternalParams = OpenPackedParams(name);
-    if (!m_GameData.m_pExternalParams) {
-        LogPrintf(m_pData->logPath, 1, kFileMissing, name);
-        return RES_FAIL;
-    }
-    return RES_OK;
-}
-
 Result CVadadiDazidevWorld::MakeWebScoring()
 {
     if (!m_pNetworkEngine || !m_GameData.m_bWebScoringEnabled || !m_ComponentFactory.HasMaker(kComponentWebScores))
         return RES_OK;
     return MakeComponent(m_ComponentFactory, kComponentWebScores, m_pData, m_p3DEngine.get(), m_pWebScoring, u"CWebScoring");
-}
-
-Result CVadadiDazidevWorld::MakeMusicManager()
-{
-    if (!m_pAudioEngine)
-        return RES_OK;
-    m_pMusicManager = m_ComponentFactory.Make<CKvoMusicManager>(kComponentMusic, m_pData, m_p3DEngine.get());
-    if (m_pMusicManager && Succeeded(m_pMusicManager->Load()))
-        return RES_OK;
-    WStrCopy(m_pData->errorDetail, kMaxPathUnits, u"Missing music file");
-    LogPrintf(m_pData->logPath, 1, kLoadFailed, u"CKvoMusicManager");
-    return RES_FAIL;
 }
 
 // The toolbar, then the hint with "<raw folder>_menu_hint.raw"; a kind without a maker is left out.
@@ -350,7 +296,7 @@ Result CVadadiDazidevWorld::MakeWidgets()
 // The touch markers and the credits' inertia.
 Result CVadadiDazidevWorld::MakeInputWidgets()
 {
-    const CParamsReader& game = GameParams();
+    const CParamsReader& game = m_Config.GameParams();
     const float side = static_cast<float>(game.GetFloat(u"TOUCH_SCREEN", u"TOUCH_WIDTH", 32.0f)) * 0.5f;
     const uint32_t colour = uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_A", 255)} << 24 |
                             uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_R", 255)} << 16 |
@@ -390,9 +336,9 @@ Result CVadadiDazidevWorld::MakePopups()
             return RES_FAIL;
         }
         (*popups[n])->SetScreens(m_PopupScreens.Fader(), m_PopupScreens.Background(), m_pMenuDialog.get());
-        (*popups[n])->SetLabels(this);
+        (*popups[n])->SetLabels(&m_Levels);
     }
-    SetMoreGamesScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
+    m_MoreGames.SetScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
     return RES_OK;
 }
 
@@ -420,14 +366,14 @@ Result CVadadiDazidevWorld::Release()
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;
     if (m_pMenuDialog && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
-        IgnoreResult(SaveProfile(slot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     ReleaseComponents();
-    ReleaseLevels();
+    m_Levels.Release();
     for (CProfileProgress& record : m_GameData.m_Progress)
         record.m_pLevelTimes.reset();
     m_GameData.m_GameStrings = CStringTable{};
     m_GameData.m_MoreGamesStrings = CStringTable{};
-    ReleaseSoundBank();
+    m_Sounds.ReleaseSoundBank();
     // Every pop-up is released even after a failure, so that nothing stays loaded.
     Result result = RES_OK;
     for (std::unique_ptr<CPopupText>* popup : {&m_pPopupWaiting, &m_pPopupIngame, &m_pPopupTuto}) {
@@ -435,8 +381,7 @@ Result CVadadiDazidevWorld::Release()
             result = RES_FAIL;
         popup->reset();
     }
-    m_Texts.GetScroll().m_pText.reset();
-    FreeLegals();
+    m_Texts.FreeTextPages();
     m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
     m_GameData.m_pExternalParams.reset();
@@ -447,31 +392,18 @@ Result CVadadiDazidevWorld::Release()
 
 void CVadadiDazidevWorld::ReleaseComponents()
 {
-    if (m_pOwnedFont) {
-        IgnoreResult(m_pOwnedFont->Release());
-        m_pOwnedFont.reset();
-        m_pMainFont = m_GameData.m_pMainFont = nullptr;
-    }
-    if (m_pMusicManager)
-        IgnoreResult(m_pMusicManager->Unload());
-    m_pMusicManager.reset();
+    m_Font.Release();
+    m_Sounds.ReleaseMusicManager();
     m_Profiles.SetProfileSection(kProfileSectionHint, nullptr);
     m_Profiles.SetProfileSection(kProfileSectionToolbar, nullptr);
     ReleaseComponent(m_pHint);
     ReleaseComponent(m_pToolbar);
     ReleaseScreens();
     ReleaseComponent(m_pTouchScreen);
-    delete m_pMoreGames;
-    m_pMoreGames = nullptr;
+    m_MoreGames.Release();
     ReleaseComponent(m_pWebScoring);
     ReleaseComponent(m_Texts.GetScroll().m_pInertia);
     ReleaseComponent(m_pMenuDialog);
-}
-
-const CParamsReader& CVadadiDazidevWorld::GameParams() const
-{
-    static const CParamsText kNone(nullptr, 0);
-    return m_pData->gameParams ? *m_pData->gameParams : static_cast<const CParamsReader&>(kNone);
 }
 
 Result CVadadiDazidevWorld::ShowNextPopup(uint32_t state)
@@ -484,7 +416,7 @@ Result CVadadiDazidevWorld::ShowNextPopup(uint32_t state)
         if (id != kNoPopup) {
             m_pPopupIngame->SetText(static_cast<uint32_t>(id), kGameTable);
             level->PopPopup();
-        } else if (const int32_t page = TakeTooltipPage(); page != kNoPopupPage) {
+        } else if (const int32_t page = m_Levels.TakeTooltipPage(); page != kNoPopupPage) {
             m_pPopupIngame->SetText(static_cast<uint32_t>(page), kGameTable);
         }
     }
@@ -498,14 +430,14 @@ Result CVadadiDazidevWorld::ShowNextScenePopup()
 {
     if (!m_pPopupWaiting)
         return RES_FAIL;
-    CGameLevel* next = m_nNextScene < m_nSceneCount ? m_pScenes[m_nNextScene].get() : nullptr;
+    CGameLevel* next = m_Levels.GetScene(m_nNextScene);
     if (!m_pPopupWaiting->HoldsText() && next) {
         const int32_t id = next->TakeRecordPopup(m_nSceneArgument);
         if (id != kNoPopup)
             m_pPopupWaiting->SetText(static_cast<uint32_t>(id), kGameTable);
         const CLevelRecord* record = QueuedRecord();
         if (m_pAudioEngine && m_GameData.m_fSoundVolume != 0.0f && record && record->introSound < kNoSound)
-            PlayBankSound(record->introSound);
+            m_Sounds.PlayBankSound(record->introSound);
     }
     if (!m_pPopupWaiting->HoldsText())
         return RES_FAIL;

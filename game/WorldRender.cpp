@@ -40,7 +40,7 @@ Result CVadadiDazidevWorld::Render()
         IgnoreResult(m_pBackground->DrawBackground(kFullAlpha));
     }
     if (m_GameData.m_bDebugKeys && m_GameData.m_bOverlay && m_nState == GS_IN_GAME)
-        DrawDeveloperOverlay();
+        m_Levels.DrawDeveloperOverlay(m_pData, m_nCurrentScene);
     return RES_OK;
 }
 
@@ -48,18 +48,6 @@ void CVadadiDazidevWorld::RenderState()
 {
     if (CGameScreen* screen = m_pScreens->ScreenOf(m_nState))
         screen->Render();
-}
-
-// The folded tooltips last, so that they lie on top.
-void CVadadiDazidevWorld::DrawTooltips()
-{
-    for (const bool folded : {false, true}) {
-        for (uint32_t i = 0; m_pTooltips && i < m_nTooltipCount; ++i) {
-            CGameTooltip* tooltip = GetTooltip(i);
-            if (tooltip && (tooltip->GetSlideState() == kTooltipFolded) == folded)
-                tooltip->Draw();
-        }
-    }
 }
 
 void CVadadiDazidevWorld::DrawBackdrop()
@@ -72,5 +60,5 @@ void CVadadiDazidevWorld::Resync()
 {
     if (m_pTimerFactor)
         IgnoreResult(m_pTimerFactor->Tick());
-    m_bIgnoreMouse = 1;
+    m_Input.SetMouseIgnored(true);
 }

@@ -40,7 +40,7 @@ void CVadadiDazidevWorld::SetState(uint32_t state, uint8_t deferred)
         m_nState = state;
     }
     m_nLevelBusy = 0;
-    m_nTooltipBusy = 0;
+    m_Levels.SetTooltipBusy(0);
     m_pData->mouseDown[0] = 0;
     m_pData->mouseReleased[0] = 0;
 }
@@ -50,8 +50,11 @@ void CVadadiDazidevWorld::ApplyPendingState()
     m_nPreviousState = m_nState;
     m_nState = m_nPendingState;
     m_nPendingState = 0;
-    if ((m_nPreviousState == GS_CREDITS || m_nPreviousState == GS_LEGALS) && m_nState != m_nPreviousState)
-        FreeTextPages();
+    if ((m_nPreviousState == GS_CREDITS || m_nPreviousState == GS_LEGALS) && m_nState != m_nPreviousState) {
+        if (m_pMenuDialog)
+            m_pMenuDialog->ReleaseCredits();
+        m_Texts.FreeTextPages();
+    }
 }
 
 void CVadadiDazidevWorld::GoToScene(uint32_t scene)
@@ -68,11 +71,18 @@ void CVadadiDazidevWorld::ReloadSceneWithArgument(uint32_t record)
     GoToScene(m_nCurrentScene);
 }
 
+void CVadadiDazidevWorld::SetSceneQueue(const uint32_t scenes[3])
+{
+    m_nCurrentScene = scenes[0];
+    m_nNextScene = scenes[1];
+    m_nSceneArgument = scenes[2];
+}
+
 Result CVadadiDazidevWorld::StartNewGame(uint32_t mode)
 {
     const uint32_t before = m_GameData.m_nMode;
     m_GameData.m_nMode = mode;
-    if (Failed(OnLoadVirginProfile(mode, m_GameData.m_nSlot))) {
+    if (Failed(m_Profiles.LoadBlankProfile(mode, m_GameData.m_nSlot))) {
         m_GameData.m_nMode = before;
         return RES_FAIL;
     }
@@ -103,7 +113,7 @@ void CVadadiDazidevWorld::TellGameUnreadable(uint32_t mode)
 {
     if (mode < kProfileModeCount) {
         CProfileProgress& record = m_GameData.Progress(mode, m_GameData.m_nSlot);
-        ResetProgressRecord(record, m_nSceneCount);
+        ResetProgressRecord(record, m_Levels.GetSceneCount());
     }
     if (m_pMenuDialog)
         m_pMenuDialog->ShowNotice(kPageGameUnreadable, kPagePlay);
@@ -118,14 +128,14 @@ void CVadadiDazidevWorld::OnGameFinished(uint8_t skip)
         m_Profiles.MarkGameFinished();
         if (mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse &&
             !m_GameData.m_bDebugKeys)
-            IgnoreResult(SaveProfile(slot, mode));
+            IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     }
     SetState(GS_GAME_FINISHED, 1);
 }
 
 void CVadadiDazidevWorld::ChangeLanguage(uint32_t language)
 {
-    m_nPendingLanguage = language;
+    m_Texts.SetPendingLanguage(language);
     SetState(GS_CHANGE_LANGUAGE, 1);
 }
 
@@ -143,7 +153,7 @@ void CVadadiDazidevWorld::LeaveToMainMenu()
 {
     const uint32_t mode = m_GameData.m_nMode;
     if (mode < kProfileModeCount && m_GameData.Progress(mode, m_GameData.m_nSlot).m_bInUse)
-        IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
+        IgnoreResult(m_Profiles.SaveProfileSlot(mode, m_GameData.m_nSlot));
     m_Navigation.ShowMenuPage(kPageMain);
     SetState(GS_FADE_TO_LOADING, 1);
 }
@@ -156,14 +166,14 @@ void CVadadiDazidevWorld::LeaveToProfileMenu()
 
 void CVadadiDazidevWorld::Quit()
 {
-    OpenWebLink(nullptr);
+    m_MoreGames.OpenWebLink(nullptr);
     PostQuitMessage(0);
 }
 
 void CVadadiDazidevWorld::StartSceneIntroStep(uint8_t direct)
 {
     if (m_GameData.m_bDebugKeys && !direct)
-        return OnKeyShortcuts();
+        return m_Input.OnKeyShortcuts();
     if (CGameLevel* level = GetCurrentLevel()) {
         level->BeginModal();
         SetState(GS_SCENE_MODAL, 1);
@@ -190,7 +200,7 @@ Result CVadadiDazidevWorld::Update()
     }
     m_pData->frameFactor *= m_fSpeedFactor;
     IgnoreResult(CWorld::Update());
-    m_bIgnoreMouse = 0;
+    m_Input.SetMouseIgnored(false);
     if (m_nState == GS_IN_GAME) {
         m_Camera.Step(IsFadeOver(), !IsLevelIdle());
     } else {

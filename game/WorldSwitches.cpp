@@ -1,11 +1,7 @@
 #include "game/VadadiDazidevWorld.h"
-#include "game/levels/GameTooltip.h"
-#include "game/menus/MenuDialog.h"
 #include "game/screens/ScreenLayeredMenu.h"
-#include "game/screens/Stars.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/Toolbar.h"
-#include "modules/Audio.h"
 
 // The switches of the loaded resources between the intro screen, the outro screen and the
 // levels; each keeps the sounds of what it shows and ends with the sound sweep.
@@ -26,38 +22,6 @@ void LoadUnlessLoaded(CSceneObject* object)
 
 } // namespace
 
-// The menu dialog's click sound stays loaded across the switch.
-void CVadadiDazidevWorld::KeepClickSound()
-{
-    if (m_pMenuDialog)
-        m_pMenuDialog->PlaySound();
-}
-
-// The sounds of the scene just switched to and of the widgets over it stay loaded.
-void CVadadiDazidevWorld::KeepSceneSounds(CGameLevel& level)
-{
-    level.PlaySounds();
-    for (uint32_t i = 0; m_pTooltips && i < m_nTooltipCount; ++i) {
-        if (m_pTooltips[i])
-            m_pTooltips[i]->PlaySounds();
-    }
-    if (m_pHint)
-        m_pHint->PlayClickSound();
-    if (m_pStars)
-        m_pStars->PlaySound();
-    KeepClickSound();
-}
-
-// A resumed level replays the start sound of its record while its intro pop-up is still to show.
-void CVadadiDazidevWorld::ReplayStartSound(CGameLevel& level)
-{
-    const CLevelRecord* record = level.GetRecord(level.GetCurrentRecord());
-    if (!m_pAudioEngine || m_GameData.m_fSoundVolume == 0.0f || !record || record->introSound == kNoSound ||
-        record->introPopup.shown)
-        return;
-    PlayBankSound(record->introSound);
-}
-
 CScreenLayeredMenu* CVadadiDazidevWorld::LoadIntroScreen()
 {
     UnloadIfLoaded(m_pMenuConclu.get());
@@ -65,9 +29,9 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadIntroScreen()
     LoadUnlessLoaded(m_pMenuIntro.get());
     if (m_pMenuIntro)
         m_pMenuIntro->ResetPhase();
-    KeepClickSound();
-    ReleaseUnusedSounds();
-    ApplyMusicVolume();
+    m_Sounds.KeepClickSound();
+    m_Sounds.ReleaseUnusedSounds();
+    m_Sounds.ApplyMusicVolume();
     return m_pMenuIntro.get();
 }
 
@@ -86,16 +50,16 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
     if (m_pMenuConclu)
         m_pMenuConclu->ResetPhase();
     if (m_GameData.m_fSoundVolume != 0.0f)
-        KeepClickSound();
-    ReleaseUnusedSounds();
-    ApplyMusicVolume();
+        m_Sounds.KeepClickSound();
+    m_Sounds.ReleaseUnusedSounds();
+    m_Sounds.ApplyMusicVolume();
     return m_pMenuConclu.get();
 }
 
 void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
 {
     UnloadIfLoaded(m_pMenuCurrent);
-    CGameLevel* next = scene < m_nSceneCount ? m_pScenes[scene].get() : nullptr;
+    CGameLevel* next = m_Levels.GetScene(scene);
     if (!next) {
         m_nNextScene = kNoIndex;
         return;
@@ -105,7 +69,7 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
                        (m_GameData.Progress(0, slot).m_bInUse || m_GameData.Progress(1, slot).m_bInUse);
     if (inUse && scene == m_nCurrentScene && m_nSceneArgument == kNoIndex) {
         m_nNextScene = kNoIndex;
-        ReplayStartSound(*next);
+        m_Sounds.ReplayStartSound(*next);
         LoadUnlessLoaded(next);
         next->Resume();
     } else {
@@ -123,17 +87,19 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     if (mode < kProfileModeCount && slot < kProfileSlotCount) {
         m_GameData.Progress(mode, slot).m_bInUse = 1;
         if (!m_GameData.m_bDebugKeys)
-            IgnoreResult(SaveProfile(slot, mode));
+            IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     }
-    if (m_GameData.m_fSoundVolume != 0.0f)
-        KeepSceneSounds(*next);
-    ReleaseUnusedSounds();
+    if (m_GameData.m_fSoundVolume != 0.0f) {
+        m_Levels.PlayTooltipSounds();
+        m_Sounds.KeepSceneSounds(*next);
+    }
+    m_Sounds.ReleaseUnusedSounds();
     // A glow left from the last scene would swallow the first click of this one.
     if (m_pHint)
         m_pHint->Stop();
     m_Camera.Snap();
     if (m_pToolbar)
         m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
-    ResetTooltips();
-    ApplyMusicVolume();
+    m_Levels.ResetTooltips();
+    m_Sounds.ApplyMusicVolume();
 }

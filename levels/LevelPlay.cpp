@@ -74,8 +74,8 @@ void CLevel::QueuePopup(CLevelPopupGroup& popup)
 void CLevel::CheckTooltips()
 {
     CLevelHost* world = World();
-    for (uint32_t n = 0; world && n < world->GetTooltipCount(); ++n) {
-        CGameTooltip* tooltip = world->GetTooltip(n);
+    for (uint32_t n = 0; world && n < world->GetLevels().GetTooltipCount(); ++n) {
+        CGameTooltip* tooltip = world->GetLevels().GetTooltip(n);
         if (tooltip && !tooltip->IsDone())
             tooltip->AllStepsDone();
     }
@@ -155,12 +155,12 @@ Result CLevel::OnClick(float x, float y)
     CLevelRecord* record = CurrentRecord();
     if (record && record->pairSounds) {
         const uint16_t sound = record->pairSounds[pair];
-        if (CLevelHost* world = HasAudio() ? World() : nullptr)
-            world->MarkAudio(sound);
+        if (HasAudio())
+            MarkBankSound(m_pWorldData, sound);
         PlayLoadedBankSound(m_pWorldData, sound);
     }
     CLevelHost* world = World();
-    if (!world || m_pPairs[pair].targetScene == world->GetSceneCount())
+    if (!world || m_pPairs[pair].targetScene == world->GetLevels().GetSceneCount())
         EndLevel();
     else
         world->GoToScene(m_pPairs[pair].targetScene);
@@ -218,7 +218,7 @@ void CLevel::ResetEffects()
 void CLevel::HideTimer(uint32_t)
 {
     CLevelHost* world = World();
-    if (CGameTimer* timer = world ? world->GetTimer() : nullptr)
+    if (CGameTimer* timer = world ? world->GetLevels().GetTimer() : nullptr)
         timer->Hide();
     m_bTimerShown = 0;
 }
@@ -231,7 +231,7 @@ void CLevel::EndLevel()
         for (const CLevelTimedEffect& effect : record->effects) {
             if (CAudio* sound = LoadedBankSound(m_pWorldData, effect.soundId)) {
                 IgnoreResult(sound->Stop());
-                world->MarkAudio(effect.soundId);
+                MarkBankSound(m_pWorldData, effect.soundId);
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "game/GameData.h"
 #include "game/levels/LevelHost.h"
 #include "game/levels/LevelRecord.h"
+#include "game/sounds/SoundBank.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
 
@@ -35,7 +36,13 @@ void PlayLoadedBankSound(CWorldData* data, uint16_t sound)
 
 void PrepareBankSound(CWorldData* data, uint16_t sound, uint8_t loop)
 {
-    CLevelHost* world = WorldOf(data);
-    if (world && sound != kNoSound)
-        world->AddAudio(sound, loop);
+    CSoundBank* bank = SoundBankOf(data);
+    if (bank && sound != kNoSound)
+        bank->AddAudio(sound, loop);
+}
+
+void MarkBankSound(CWorldData* data, uint16_t sound)
+{
+    if (CSoundBank* bank = SoundBankOf(data))
+        bank->MarkAudio(sound);
 }

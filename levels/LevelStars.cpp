@@ -97,7 +97,8 @@ void CLevel::PlaceStars()
             sx /= larger;
             sy /= larger;
         }
-        const float k = world->GetFitZoomRatio(m_fRefWidth, m_fRefHeight, IsToolbarHeightIgnored(), IsToolbarHidden());
+        const float k =
+            world->GetCamera().GetFitZoomRatio(m_fRefWidth, m_fRefHeight, IsToolbarHeightIgnored(), IsToolbarHidden());
         high[0] -= (1.0f - sx) * width / k;
         high[1] -= (1.0f - sy) * height / k;
     }
@@ -151,7 +152,7 @@ Vector3 StarPoint(CWorldData* data, CLevelHost* world, const CLevelStar& star)
 {
     Vector3 t{};
     data->math->GetTranslation(&t, &data->gameData->m_matView[0]);
-    const float z = world->GetSceneZoom();
+    const float z = world->GetCamera().GetSceneZoom();
     return {t.x + z * star.x, t.y + z * star.y, t.z + z * star.z};
 }
 
@@ -180,7 +181,7 @@ void CLevel::OnStarFound()
     CLevelHost* world = World();
     if (!world)
         return;
-    CGameTimer* timer = world->GetTimer();
+    CGameTimer* timer = world->GetLevels().GetTimer();
     if (Game()->m_nMode == kModeTimed && !AreStarsHintOnly()) {
         if (timer)
             timer->AddSeconds(static_cast<float>(Game()->m_nAddSecondsPerStar));

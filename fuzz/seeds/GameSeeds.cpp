@@ -21,8 +21,7 @@ FuzzSeeds RawFile(const std::string& file, const FuzzSeeds& more = {})
 std::string Profile(uint8_t levels, uint8_t tooltips, bool inUse)
 {
     CFuzzGame game;
-    game.World().m_nSceneCount = levels;
-    game.World().m_nTooltipCount = tooltips;
+    FUZZ_CHECK(game.World().GetLevels().Resize(levels, tooltips) == RES_OK);
     game.World().m_nCurrentScene = levels ? 0 : kNoIndex;
     CProfileProgress record{};
     FUZZ_CHECK(PrepareProgressRecord(record, levels) == RES_OK);
@@ -239,7 +238,7 @@ FUZZ_SEEDS(BlankProfile)
     CFuzzGame game;
     FUZZ_CHECK(game.Prepare(GameRawFiles()) == RES_OK);
     CProfileProgress record{};
-    FUZZ_CHECK(PrepareProgressRecord(record, game.World().GetSceneCount()) == RES_OK);
+    FUZZ_CHECK(PrepareProgressRecord(record, game.World().GetLevels().GetSceneCount()) == RES_OK);
     record.m_fPlayUnits = 0.0f;
     record.m_nPlayMinutes = record.m_nPlayHours = 0;
     CFuzzWriteStream out;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
+#include "game/input/LevelCamera.h"
 
 class CGameLevel;
 struct CGameData;
@@ -26,7 +27,7 @@ protected:
 // The camera over the current level's picture: its position and zoom kept inside the picture, the
 // player's wheel steps and zoom toggle, the eased moves the levels ask for, and the view matrices
 // of the game data.
-class CSceneCamera {
+class CSceneCamera final : public CLevelCamera {
 public:
     CSceneCamera(const CCameraView& view, CGameData& game) : m_view(view), m_game(game) {}
 
@@ -36,11 +37,9 @@ public:
     void Clamp(Vector3& position, float& zoom, float step, uint8_t toggle) const;
     // The scene, fitted and offset view matrices of the game data for the current state.
     void UpdateViewMatrices();
-    // Eases the camera towards (x, -y, z) at zoom (-1.0: the fit zoom), both clamped first; a
-    // free camera only, and only when the target differs.
-    void MoveTo(const Vector3& position, float zoom);
-    void MoveToMaxXMinY();
-    void MoveToMaxXMaxY();
+    void MoveTo(const Vector3& position, float zoom) override;
+    void MoveToMaxXMinY() override;
+    void MoveToMaxXMaxY() override;
     void StopMove() { m_bMoving = 0; }
     // Sends the camera to the corner of largest x and smallest y at the fit zoom (at the next clamp).
     void Reset();
@@ -50,13 +49,10 @@ public:
     // True when the player cannot zoom: no level, a level camera that is not free, or a
     // maximum zoom of exactly 1.0.
     bool IsZoomLocked() const;
-    // The zoom at which a picture side fills the screen side beside the toolbar (the whole side
-    // when ignored); 1.0 for a side that is not above 0.
-    float GetFitZoomRatioX(float width, bool ignoreWidth) const;
-    float GetFitZoomRatioY(float height, bool ignoreHeight) const;
-    float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const;
-    // The zoom (the current level's fit zoom while unset, 1.0 without a level).
-    float GetSceneZoom() const;
+    float GetFitZoomRatioX(float width, bool ignoreWidth) const override;
+    float GetFitZoomRatioY(float height, bool ignoreHeight) const override;
+    float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const override;
+    float GetSceneZoom() const override;
     // The in-game frame's step: the eased move (while a move runs, nothing is busy and the fade
     // is over), then the clamp with the pending wheel step and zoom toggle, which it clears.
     void Step(bool fadeOver, bool busy);

@@ -1,10 +1,16 @@
+#include "game/input/WorldInput.h"
+
 #include <cmath>
 
 #include "engine3d/Camera.h"
 #include "engine3d/Engine.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/menus/MenuWorld.h"
+#include "game/states/ScreenContext.h"
 #include "platform/win32/Win32Window.h"
 #include "world/ModuleRegistry.h"
+#include "world/World.h"
 
 // The window messages: activation, cursor, the full-screen switch, the developer keys and the
 // pointer, scaled into the virtual screen before it reaches the recorder and the reactions.
@@ -41,9 +47,10 @@ bool LosesDeviceWhenInactive(const CWorldData& data)
 
 } // namespace
 
-Result CVadadiDazidevWorld::OnMessage(CWorldMessage* message)
+Result CWorldInput::OnMessage(CWorldMessage* message)
 {
-    if (!message || !m_pData)
+    const CWorldData* data = m_parts.screens.flow.GetData();
+    if (!message || !data)
         return RES_FAIL;
     switch (message->message) {
     case WM_SYSKEYDOWN:
@@ -54,7 +61,7 @@ Result CVadadiDazidevWorld::OnMessage(CWorldMessage* message)
         return RES_OK;
     case WM_DESTROY:
         // A window destroyed other than by a switch of modes ends the run.
-        if (!m_pData->recreating)
+        if (!data->recreating)
             PostQuitMessage(0);
         return RES_OK;
     case WM_ACTIVATE:
@@ -63,14 +70,14 @@ Result CVadadiDazidevWorld::OnMessage(CWorldMessage* message)
     case WM_KILLFOCUS:
         return RES_FAIL;
     case WM_CANCELMODE:
-        if (m_pData->fullscreen)
+        if (data->fullscreen)
             ShowWindow(message->window, SW_MINIMIZE);
         return RES_OK;
     case WM_SETCURSOR:
         ClipPointer(message->window);
         return RES_OK;
     case WM_KEYDOWN:
-        if (m_GameData.m_bDebugKeys)
+        if (m_parts.screens.game.m_bDebugKeys)
             OnDeveloperKey(message->wParam);
         return RES_OK;
     case WM_KEYUP:
@@ -85,22 +92,22 @@ Result CVadadiDazidevWorld::OnMessage(CWorldMessage* message)
         return RES_OK;
     case WM_RBUTTONDOWN:
         if (!m_bIgnoreMouse)
-            IgnoreResult(CWorld::OnMessage(message));
+            m_host.RecordMessage(*message);
         return RES_OK;
     case WM_MOUSEWHEEL:
         if (!m_bIgnoreMouse) {
-            IgnoreResult(CWorld::OnMessage(message));
+            m_host.RecordMessage(*message);
             OnMouseWheel(GET_WHEEL_DELTA_WPARAM(message->wParam) > 0 ? kWheelStep : -kWheelStep);
         }
         return RES_OK;
     default:
         break;
     }
-    IgnoreResult(CWorld::OnMessage(message));
+    m_host.RecordMessage(*message);
     return RES_OK;
 }
 
-void CVadadiDazidevWorld::OnPointerMessage(CWorldMessage& message)
+void CWorldInput::OnPointerMessage(CWorldMessage& message)
 {
     if (m_bIgnoreMouse) {
         if (message.message == WM_LBUTTONDOWN)
@@ -109,7 +116,7 @@ void CVadadiDazidevWorld::OnPointerMessage(CWorldMessage& message)
     }
     const Vector2 point = VirtualPointer(message.lParam);
     message.lParam = MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
-    IgnoreResult(CWorld::OnMessage(&message));
+    m_host.RecordMessage(message);
     if (message.message == WM_MOUSEMOVE)
         IgnoreResult(OnMouseMove(point.x, point.y, 0.0f));
     else if (message.message == WM_LBUTTONDOWN)
@@ -118,13 +125,15 @@ void CVadadiDazidevWorld::OnPointerMessage(CWorldMessage& message)
         IgnoreResult(OnMouseLeftUp(point.x, point.y, 0.0f));
 }
 
-Vector2 CVadadiDazidevWorld::VirtualPointer(LPARAM lParam) const
+Vector2 CWorldInput::VirtualPointer(LPARAM lParam) const
 {
-    const float x = VirtualCoordinate(GET_X_LPARAM(lParam), m_pData->workingWidth, m_pData->scaleX);
-    const float y = VirtualCoordinate(GET_Y_LPARAM(lParam), m_pData->workingHeight, m_pData->scaleY);
-    const float w = m_pData->configuredWidth;
-    const float h = m_pData->configuredHeight;
-    const C3DCamera* camera = m_p3DEngine ? m_p3DEngine->GetCamera() : nullptr;
+    const CWorldData& data = *m_parts.screens.flow.GetData();
+    const float x = VirtualCoordinate(GET_X_LPARAM(lParam), data.workingWidth, data.scaleX);
+    const float y = VirtualCoordinate(GET_Y_LPARAM(lParam), data.workingHeight, data.scaleY);
+    const float w = data.configuredWidth;
+    const float h = data.configuredHeight;
+    const C3DEngine* engine = m_parts.engine.get();
+    const C3DCamera* camera = engine ? engine->GetCamera() : nullptr;
     switch (camera ? camera->GetOrientation() : kOrientationNormal) {
     case kOrientationHalfTurn:
         return {w - x, h - y};
@@ -137,33 +146,36 @@ Vector2 CVadadiDazidevWorld::VirtualPointer(LPARAM lParam) const
     }
 }
 
-void CVadadiDazidevWorld::OnSystemKeyDown(WPARAM key, LPARAM flags)
+void CWorldInput::OnSystemKeyDown(WPARAM key, LPARAM flags)
 {
     if (key != static_cast<WPARAM>(VK_RETURN) || !(flags & 1))
         return;
-    if (!m_bAltEnterHandled && Failed(ToggleFullscreen(m_pData->fullscreen ? 0 : 1)))
+    const uint8_t fullscreen = m_parts.screens.flow.GetData()->fullscreen;
+    if (!m_bAltEnterHandled && Failed(m_parts.menu.ToggleFullscreen(fullscreen ? 0 : 1)))
         PostQuitMessage(0);
     m_bAltEnterHandled = 1;
 }
 
-Result CVadadiDazidevWorld::OnActivate(HWND window, WPARAM state)
+Result CWorldInput::OnActivate(HWND window, WPARAM state)
 {
-    if (!m_pData->fullscreen || m_pData->recreating)
+    const CWorldData& data = *m_parts.screens.flow.GetData();
+    if (!data.fullscreen || data.recreating)
         return RES_OK;
     Result result = RES_OK;
     if (state & 1) {
         DEVMODEW mode{};
         mode.dmSize = sizeof(mode);
         mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-        mode.dmPelsWidth = m_pData->configuredWidth;
-        mode.dmPelsHeight = m_pData->configuredHeight;
-        mode.dmBitsPerPel = m_pData->colorDepth;
+        mode.dmPelsWidth = data.configuredWidth;
+        mode.dmPelsHeight = data.configuredHeight;
+        mode.dmBitsPerPel = data.colorDepth;
         ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN);
         ShowWindow(window, SW_RESTORE);
         SetWindowPos(window, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0);
     } else {
         // A failed device step is reported, but the desktop is given back all the same.
-        if (LosesDeviceWhenInactive(*m_pData) && m_p3DEngine && Failed(m_p3DEngine->Uninit(1)))
+        C3DEngine* engine = m_parts.engine.get();
+        if (LosesDeviceWhenInactive(data) && engine && Failed(engine->Uninit(1)))
             result = RES_FAIL;
         ChangeDisplaySettingsW(nullptr, 0);
         ShowWindow(window, SW_MINIMIZE);
@@ -172,10 +184,10 @@ Result CVadadiDazidevWorld::OnActivate(HWND window, WPARAM state)
     return result;
 }
 
-void CVadadiDazidevWorld::ClipPointer(HWND window)
+void CWorldInput::ClipPointer(HWND window)
 {
     RECT area{};
-    if (m_pData->fullscreen && GetWindowRect(window, &area))
+    if (m_parts.screens.flow.GetData()->fullscreen && GetWindowRect(window, &area))
         ClipCursor(&area);
     else
         ClipCursor(nullptr);

@@ -1,8 +1,19 @@
+#include "game/input/WorldInput.h"
+
 #include <algorithm>
 
 #include "engine3d/Camera.h"
 #include "engine3d/Engine.h"
-#include "game/VadadiDazidevWorld.h"
+#include "game/GameData.h"
+#include "game/GameStates.h"
+#include "game/levels/GameLevel.h"
+#include "game/levels/LevelHost.h"
+#include "game/menus/MenuDialog.h"
+#include "game/menus/MenuWorld.h"
+#include "game/saves/ProfileFiles.h"
+#include "game/sounds/SoundBank.h"
+#include "game/states/ScreenContext.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/PopupText.h"
 #include "platform/win32/Win32Window.h"
 
@@ -22,32 +33,49 @@ bool IsHeld(int key)
     return GetKeyState(key) < 0;
 }
 
+bool IsPopupState(uint32_t state)
+{
+    return state == GS_INGAME_POPUP || state == GS_SCENE_INTRO_TEXT || state == GS_SCENE_MODAL;
+}
+
+// The pop-up a pop-up state shows in front of the game; null in other states or without one.
+CPopupText* PopupOf(const CScreenLayers& layers, uint32_t state)
+{
+    if (state == GS_INGAME_POPUP)
+        return layers.GetIngamePopup();
+    if (state == GS_SCENE_INTRO_TEXT)
+        return layers.GetWaitingPopup();
+    return state == GS_SCENE_MODAL ? layers.GetTutorialPopup() : nullptr;
+}
+
 } // namespace
 
-void CVadadiDazidevWorld::OnDeveloperKey(WPARAM key)
+void CWorldInput::OnDeveloperKey(WPARAM key)
 {
     const int code = static_cast<int>(key);
     if (code >= VK_F1 && code <= VK_F12)
         return OnFunctionKey(static_cast<uint32_t>(code - VK_F1 + 1));
+    const CScreenContext& screens = m_parts.screens;
     if (code >= VK_NUMPAD0 && code <= VK_NUMPAD9) {
         if (!IsHeld(VK_CONTROL))
             return;
         if (code == VK_NUMPAD0) {
-            IgnoreResult(LoadLanguage(m_GameData.m_nLanguage));
-        } else if (m_Texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
-            IgnoreResult(LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
+            IgnoreResult(screens.texts.GetTextPages().LoadLanguage(screens.game.m_nLanguage));
+        } else if (m_parts.texts.IsLanguageAvailable(static_cast<uint32_t>(code - VK_NUMPAD0 - 1))) {
+            IgnoreResult(screens.texts.GetTextPages().LoadLanguage(static_cast<uint32_t>(code - VK_NUMPAD0 - 1)));
         }
         return;
     }
+    const uint32_t state = screens.flow.GetState();
     switch (code) {
     case VK_ESCAPE:
-        if (m_nState >= GS_LOGO_1 && m_nState <= GS_LOGO_4) {
-            SetState(m_nState + 1, 1);
-        } else if (m_nState == GS_MAIN_MENU) {
-            if (m_pMenuDialog)
-                m_pMenuDialog->Back(false);
-        } else if (m_nState != GS_INGAME_POPUP) {
-            LeaveToMainMenu();
+        if (state >= GS_LOGO_1 && state <= GS_LOGO_4) {
+            screens.flow.SetState(state + 1, 1);
+        } else if (state == GS_MAIN_MENU) {
+            if (CMenuDialog* dialog = screens.host.GetMenuDialog())
+                dialog->Back(false);
+        } else if (state != GS_INGAME_POPUP) {
+            m_host.LeaveToMainMenu();
         }
         return;
     case VK_UP:
@@ -61,65 +89,68 @@ void CVadadiDazidevWorld::OnDeveloperKey(WPARAM key)
     default:
         if (key != kFinishKey)
             return OnSpeedKey(key);
-        if (m_GameData.m_nMode != kModeNone) {
-            CProfileProgress& record = m_GameData.Progress(m_GameData.m_nMode, m_GameData.m_nSlot);
+        if (screens.game.m_nMode != kModeNone) {
+            CProfileProgress& record = screens.game.Progress(screens.game.m_nMode, screens.game.m_nSlot);
             record.m_nPlayHours = kFinishHours;
             record.m_nPlayMinutes = kFinishMinutes;
             record.m_fPlayUnits = kFinishUnits;
-            OnGameFinished(0);
+            screens.session.OnGameFinished(0);
         }
         return;
     }
 }
 
-void CVadadiDazidevWorld::OnSpeedKey(WPARAM key)
+void CWorldInput::OnSpeedKey(WPARAM key)
 {
+    float& speed = m_parts.speedFactor;
     switch (static_cast<int>(key)) {
     case VK_MULTIPLY:
-        m_fSpeedFactor = 1.0f;
+        speed = 1.0f;
         break;
     case VK_ADD:
-        m_fSpeedFactor += kSpeedStep;
+        speed += kSpeedStep;
         break;
     case VK_SUBTRACT:
         // A negative speed would run every fade backwards for good.
-        m_fSpeedFactor = std::max(0.0f, m_fSpeedFactor - kSpeedStep);
+        speed = std::max(0.0f, speed - kSpeedStep);
         break;
     case VK_DIVIDE:
-        m_fSpeedFactor = 0.0f;
+        speed = 0.0f;
         break;
     default:
         break;
     }
 }
 
-void CVadadiDazidevWorld::OnFunctionKey(uint32_t n)
+void CWorldInput::OnFunctionKey(uint32_t n)
 {
+    CWorldData& data = *m_parts.screens.flow.GetData();
+    CGameData& game = m_parts.screens.game;
     switch (n) {
     case 1:
-        m_pData->wireframe = m_pData->wireframe ? 0 : 1;
+        data.wireframe = data.wireframe ? 0 : 1;
         break;
     case 2:
-        m_GameData.m_bDebugCollision = m_GameData.m_bDebugCollision ? 0 : 1;
+        game.m_bDebugCollision = game.m_bDebugCollision ? 0 : 1;
         break;
     case 3:
-        m_GameData.m_bOverlayLevelList = m_GameData.m_bOverlayLevelList ? 0 : 1;
+        game.m_bOverlayLevelList = game.m_bOverlayLevelList ? 0 : 1;
         break;
     case 4:
         OnKeyShortcuts();
         break;
     case 5:
-        StartSceneIntroStep(1);
+        m_parts.screens.play.StartSceneIntroStep(1);
         break;
     case 6:
-        m_GameData.m_bOverlay = m_GameData.m_bOverlay ? 0 : 1;
+        game.m_bOverlay = game.m_bOverlay ? 0 : 1;
         break;
     case 7:
-        OpenInGameMenu();
+        m_host.OpenInGameMenu();
         break;
     case 8:
-        m_GameData.m_fMusicVolume = m_GameData.m_fMusicVolume == 0.0f ? 1.0f : 0.0f;
-        ApplyMusicVolume();
+        game.m_fMusicVolume = game.m_fMusicVolume == 0.0f ? 1.0f : 0.0f;
+        m_parts.screens.sounds.ApplyMusicVolume();
         break;
     case 9:
         ReloadSavedGame(!IsHeld(VK_CONTROL));
@@ -132,42 +163,39 @@ void CVadadiDazidevWorld::OnFunctionKey(uint32_t n)
     }
 }
 
-void CVadadiDazidevWorld::ReloadSavedGame(bool save)
+void CWorldInput::ReloadSavedGame(bool save)
 {
-    const uint32_t mode = m_GameData.m_nMode;
+    const CScreenContext& screens = m_parts.screens;
+    const uint32_t mode = screens.game.m_nMode;
     if (mode == kModeNone)
         return;
     if (save)
-        IgnoreResult(SaveProfile(m_GameData.m_nSlot, mode));
-    IgnoreResult(m_Profiles.LoadProfileSlot(mode, m_GameData.m_nSlot, true));
-    GoToScene(m_nCurrentScene);
-    SetState(GS_NONE, 0);
+        IgnoreResult(m_parts.profiles.SaveProfileSlot(mode, screens.game.m_nSlot));
+    IgnoreResult(m_parts.profiles.LoadProfileSlot(mode, screens.game.m_nSlot, true));
+    screens.host.GoToScene(screens.host.GetCurrentSceneIndex());
+    screens.flow.SetState(GS_NONE, 0);
 }
 
-void CVadadiDazidevWorld::SetDisplayOrientation(uint32_t orientation)
+void CWorldInput::SetDisplayOrientation(uint32_t orientation)
 {
-    C3DCamera* camera = m_p3DEngine ? m_p3DEngine->GetCamera() : nullptr;
+    C3DEngine* engine = m_parts.engine.get();
+    C3DCamera* camera = engine ? engine->GetCamera() : nullptr;
     if (!camera || camera->GetOrientation() == orientation)
         return;
     if (orientation == kOrientationNormal || orientation == kOrientationHalfTurn)
         IgnoreResult(camera->SetOrientation(orientation));
 }
 
-void CVadadiDazidevWorld::OnKeyShortcuts()
+void CWorldInput::OnKeyShortcuts()
 {
-    std::unique_ptr<CPopupText>* popup = nullptr;
-    if (m_nState == GS_INGAME_POPUP)
-        popup = &m_pPopupIngame;
-    else if (m_nState == GS_SCENE_INTRO_TEXT)
-        popup = &m_pPopupWaiting;
-    else if (m_nState == GS_SCENE_MODAL)
-        popup = &m_pPopupTuto;
-    if (popup && !IsHeld(VK_SHIFT)) {
-        if (*popup)
-            (*popup)->Clear();
-        SetState(GS_IN_GAME, 0);
-    } else if (m_nState == GS_IN_GAME) {
-        if (CGameLevel* level = GetCurrentLevel())
+    const CScreenContext& screens = m_parts.screens;
+    const uint32_t state = screens.flow.GetState();
+    if (IsPopupState(state) && !IsHeld(VK_SHIFT)) {
+        if (CPopupText* popup = PopupOf(screens.layers, state))
+            popup->Clear();
+        screens.flow.SetState(GS_IN_GAME, 0);
+    } else if (state == GS_IN_GAME) {
+        if (CGameLevel* level = screens.host.GetCurrentLevel())
             level->OnKeyShortcuts(IsHeld(VK_CONTROL));
     }
 }

@@ -1,7 +1,19 @@
+#include "game/input/WorldInput.h"
+
 #include <cmath>
 
-#include "game/VadadiDazidevWorld.h"
+#include "core/WorldData.h"
+#include "game/GameStates.h"
+#include "game/input/ClickAbuse.h"
+#include "game/input/SceneCamera.h"
+#include "game/levels/GameLevel.h"
 #include "game/levels/GameTooltip.h"
+#include "game/levels/LevelHost.h"
+#include "game/menus/MenuDialog.h"
+#include "game/screens/KvoBackground.h"
+#include "game/states/ScreenContext.h"
+#include "game/texts/LanguageTexts.h"
+#include "game/texts/CreditTexts.h"
 #include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
 #include "game/widgets/Toolbar.h"
@@ -26,78 +38,87 @@ bool IsScrollingState(uint32_t state)
 
 } // namespace
 
-Result CVadadiDazidevWorld::OnMouseLeftDown(float x, float y, float)
+Result CWorldInput::OnMouseLeftDown(float x, float y, float)
 {
+    const CScreenContext& screens = m_parts.screens;
+    const uint32_t state = screens.flow.GetState();
     m_vLastMouse = m_vPressPoint = {x, y};
-    m_bPressTaken = m_nState == GS_IN_GAME ? 1 : 0;
-    if (m_nState == GS_IN_GAME)
-        m_Camera.StopMove();
-    if (m_nPendingState == GS_NONE && IsLogoState(m_nState) && m_pBackground)
-        m_pBackground->ResetLogoTimer();
-    if (m_nState == GS_IN_GAME) {
-        if (m_pTouchScreen)
-            m_pTouchScreen->Touch(x, y, false);
-        CGameLevel* level = GetCurrentLevel();
+    m_bPressTaken = state == GS_IN_GAME ? 1 : 0;
+    if (state == GS_IN_GAME)
+        m_parts.camera.StopMove();
+    CKvoBackground* background = screens.host.GetBackground();
+    if (screens.flow.GetPendingState() == GS_NONE && IsLogoState(state) && background)
+        background->ResetLogoTimer();
+    if (state == GS_IN_GAME) {
+        if (m_parts.touchScreen)
+            m_parts.touchScreen->Touch(x, y, false);
+        CGameLevel* level = screens.host.GetCurrentLevel();
         if (level && level->IsDragEnabled())
             IgnoreResult(level->OnPress(x, y));
     }
-    if (IsScrollingState(m_nState) && m_Texts.GetScroll().m_pInertia)
-        IgnoreResult(m_Texts.GetScroll().m_pInertia->Begin(x, y));
+    if (IsScrollingState(state) && screens.texts.GetTextPages().GetScroll().m_pInertia)
+        IgnoreResult(screens.texts.GetTextPages().GetScroll().m_pInertia->Begin(x, y));
     return RES_FAIL;
 }
 
-Result CVadadiDazidevWorld::OnMouseMove(float x, float y, float)
+Result CWorldInput::OnMouseMove(float x, float y, float)
 {
-    if (!m_pData->mouseDown[0])
+    const CScreenContext& screens = m_parts.screens;
+    if (!screens.flow.GetData()->mouseDown[0])
         return RES_FAIL;
     const Vector2 delta = {x - m_vLastMouse.x, y - m_vLastMouse.y};
     m_vLastMouse = {x, y};
-    if (IsTooltipOut())
+    if (m_parts.screens.host.GetLevels().IsTooltipOut())
         return RES_FAIL;
-    CGameLevel* level = GetCurrentLevel();
-    if (m_nState == GS_IN_GAME && m_nPendingState == GS_NONE && level) {
+    const uint32_t state = screens.flow.GetState();
+    CGameLevel* level = screens.host.GetCurrentLevel();
+    if (state == GS_IN_GAME && screens.flow.GetPendingState() == GS_NONE && level) {
         const float sign = level->IsCameraDraggable() ? -1.0f : 1.0f;
-        m_Camera.DragBy({sign * delta.x, sign * delta.y});
+        m_parts.camera.DragBy({sign * delta.x, sign * delta.y});
     }
-    if (IsScrollingState(m_nState)) {
-        m_Texts.GetScroll().m_fOffset += delta.y;
-        if (m_Texts.GetScroll().m_pInertia)
-            IgnoreResult(m_Texts.GetScroll().m_pInertia->Move(x, y));
+    if (IsScrollingState(state)) {
+        CScrollingText& scroll = screens.texts.GetTextPages().GetScroll();
+        scroll.m_fOffset += delta.y;
+        if (scroll.m_pInertia)
+            IgnoreResult(scroll.m_pInertia->Move(x, y));
     }
-    if (m_nState == GS_IN_GAME) {
-        if (m_pTouchScreen)
-            m_pTouchScreen->Touch(x, y, false);
+    if (state == GS_IN_GAME) {
+        if (m_parts.touchScreen)
+            m_parts.touchScreen->Touch(x, y, false);
         if (level && level->IsDragEnabled())
             IgnoreResult(level->OnDrag(x, y, std::hypot(delta.x, delta.y)));
     }
     return RES_FAIL;
 }
 
-Result CVadadiDazidevWorld::OnMouseLeftUp(float x, float y, float)
+Result CWorldInput::OnMouseLeftUp(float x, float y, float)
 {
     const float distance = std::hypot(x - m_vPressPoint.x, y - m_vPressPoint.y);
     m_vLastMouse = {};
     // A press that was dropped, or taken in another state, leaves no click and no drag.
     const bool pressed = m_bPressTaken != 0;
     m_bPressTaken = 0;
-    if (m_nState == GS_IN_GAME) {
-        CGameLevel* level = GetCurrentLevel();
-        if (pressed && distance < kClickDistance && m_nPendingState == GS_NONE)
+    const CScreenContext& screens = m_parts.screens;
+    const uint32_t state = screens.flow.GetState();
+    if (state == GS_IN_GAME) {
+        CGameLevel* level = screens.host.GetCurrentLevel();
+        if (pressed && distance < kClickDistance && screens.flow.GetPendingState() == GS_NONE)
             RouteClick(x, y);
         else if (pressed && distance > kClickDistance && level && level->IsDragEnabled())
             IgnoreResult(level->OnRelease(x, y));
-    } else if (IsScrollingState(m_nState) && m_Texts.GetScroll().m_pInertia) {
-        IgnoreResult(m_Texts.GetScroll().m_pInertia->End(x, y));
+    } else if (IsScrollingState(state) && screens.texts.GetTextPages().GetScroll().m_pInertia) {
+        IgnoreResult(screens.texts.GetTextPages().GetScroll().m_pInertia->End(x, y));
     }
     return RES_FAIL;
 }
 
-void CVadadiDazidevWorld::RouteClick(float x, float y)
+void CWorldInput::RouteClick(float x, float y)
 {
-    CGameLevel* level = GetCurrentLevel();
+    CLevelHost& host = m_parts.screens.host;
+    CGameLevel* level = host.GetCurrentLevel();
     // The glow only fades: the click goes on, to the object the hint points at too.
-    if (m_pHint)
-        m_pHint->FadeOut();
+    if (CHint* hint = host.GetHint())
+        hint->FadeOut();
     // A page of the level over the scene (the quiz) hides the widgets under it: only the level
     // hears the click, and no tooltip folds away unseen.
     if (!(level && level->IsSceneOptionSet()) && RouteClickToWidgets(level, x, y))
@@ -106,79 +127,69 @@ void CVadadiDazidevWorld::RouteClick(float x, float y)
         return;
     const Result result = level->OnClick(x, y);
     if (level->GetType() == kLevelTypeHiddenObject &&
-        m_ClickAbuse.CountClick(result, level->GetSceneState(), level->IsClickPenaltyFree()))
-        SetState(GS_ABUSE_PENALTY, 1);
+        m_parts.clickAbuse.CountClick(result, level->GetSceneState(), level->IsClickPenaltyFree()))
+        m_parts.screens.flow.SetState(GS_ABUSE_PENALTY, 1);
 }
 
-bool CVadadiDazidevWorld::RouteClickToWidgets(CGameLevel* level, float x, float y)
+bool CWorldInput::RouteClickToWidgets(CGameLevel* level, float x, float y)
 {
+    const CLevelHost& host = m_parts.screens.host;
     const bool toolbarHidden = level && level->IsToolbarHidden();
     if (!toolbarHidden && Succeeded(OnToolbarClick(x, y)))
         return true;
-    if (!(level && level->IsPlayerHelpLocked()) && m_pHint && Succeeded(m_pHint->TryUseHint())) {
+    CHint* hint = host.GetHint();
+    if (!(level && level->IsPlayerHelpLocked()) && hint && Succeeded(hint->TryUseHint())) {
         if (level)
             level->UseHint();
         return true;
     }
-    if (!toolbarHidden && m_pToolbar) {
-        m_pToolbar->SetMenubarActions(&m_Menubar);
-        if (Succeeded(m_pToolbar->OnMenubarClick())) {
-            if (m_pMenuDialog)
-                m_pMenuDialog->PlayClickSound();
+    CToolbar* toolbar = host.GetToolbar();
+    if (!toolbarHidden && toolbar) {
+        toolbar->SetMenubarActions(&m_Menubar);
+        if (Succeeded(toolbar->OnMenubarClick())) {
+            if (CMenuDialog* dialog = host.GetMenuDialog())
+                dialog->PlayClickSound();
             return true;
         }
     }
-    return !(level && level->IsToolbarHeightIgnored()) && m_pToolbar && m_pToolbar->IsPointOnBars();
+    return !(level && level->IsToolbarHeightIgnored()) && toolbar && toolbar->IsPointOnBars();
 }
 
-bool CVadadiDazidevWorld::StepAbusePenalty(float frames)
+Result CWorldInput::OnToolbarClick(float x, float y)
 {
-    return m_ClickAbuse.StepPenalty(frames);
-}
-
-CGameTooltip* CVadadiDazidevWorld::TooltipAt(uint32_t n) const
-{
-    return m_pTooltips && n < m_nTooltipCount ? dynamic_cast<CGameTooltip*>(m_pTooltips[n].get()) : nullptr;
-}
-
-bool CVadadiDazidevWorld::IsTooltipOut() const
-{
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        const CGameTooltip* tooltip = TooltipAt(i);
-        if (tooltip && !tooltip->IsHidden() && tooltip->GetSlideState() != kTooltipFolded)
-            return true;
-    }
-    return false;
-}
-
-Result CVadadiDazidevWorld::OnToolbarClick(float x, float y)
-{
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        CGameTooltip* tooltip = TooltipAt(i);
+    const CLevelObjects& levels = m_parts.screens.host.GetLevels();
+    for (uint32_t i = 0; i < levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = levels.GetTooltip(i);
         if (tooltip && !tooltip->IsHidden() && tooltip->GetSlideState() == kTooltipShown) {
             tooltip->PlayStepSound();
             tooltip->SetSlideState(kTooltipFolding);
             return RES_OK;
         }
     }
-    for (uint32_t i = 0; i < m_nTooltipCount; ++i) {
-        CGameTooltip* tooltip = TooltipAt(i);
+    for (uint32_t i = 0; i < levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = levels.GetTooltip(i);
         if (tooltip && Succeeded(tooltip->OnClick(x, y)))
             return RES_OK;
     }
     return RES_FAIL;
 }
 
-void CVadadiDazidevWorld::OnMouseWheel(float step)
+void CWorldInput::OnMouseWheel(float step)
 {
-    if (m_nState == GS_IN_GAME)
-        m_Camera.StopMove();
-    if (!m_Camera.IsZoomLocked() && m_nState > GS_MAIN_MENU && m_nState != GS_ABUSE_PENALTY && m_nPendingState == GS_NONE)
-        m_Camera.RequestWheelStep(step);
+    if (m_parts.screens.flow.GetState() == GS_IN_GAME)
+        m_parts.camera.StopMove();
+    if (!m_parts.camera.IsZoomLocked() && IsZoomState())
+        m_parts.camera.RequestWheelStep(step);
 }
 
-void CVadadiDazidevWorld::RequestZoomToggle()
+void CWorldInput::RequestZoomToggle()
 {
-    if (m_nState > GS_MAIN_MENU && m_nState != GS_ABUSE_PENALTY && m_nPendingState == GS_NONE)
-        m_Camera.RequestZoomToggle();
+    if (IsZoomState())
+        m_parts.camera.RequestZoomToggle();
+}
+
+bool CWorldInput::IsZoomState() const
+{
+    const uint32_t state = m_parts.screens.flow.GetState();
+    return state > GS_MAIN_MENU && state != GS_ABUSE_PENALTY && m_parts.screens.flow.GetPendingState() == GS_NONE;
 }

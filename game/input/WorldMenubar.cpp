@@ -1,18 +1,19 @@
 #include "game/input/WorldMenubar.h"
 
-#include "game/VadadiDazidevWorld.h"
+#include "game/input/WorldInput.h"
+#include "game/states/ScreenContext.h"
 
 void CWorldMenubar::OnMenuButton()
 {
-    m_world.LeaveToMainMenu();
+    m_host.LeaveToMainMenu();
 }
 
 void CWorldMenubar::OnZoomButton()
 {
-    m_world.RequestZoomToggle();
+    m_input.RequestZoomToggle();
 }
 
 void CWorldMenubar::OnTutorialButton()
 {
-    m_world.StartSceneIntroStep(0);
+    m_screens.play.StartSceneIntroStep(0);
 }

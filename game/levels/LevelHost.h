@@ -2,12 +2,11 @@
 #include <cstdint>
 
 #include "core/Vector3.h"
-#include "game/sounds/SoundBank.h"
+#include "game/levels/LevelObjects.h"
+#include "game/input/LevelCamera.h"
 
 class CAudioEngine;
 class CGameLevel;
-class CGameTimer;
-class CGameTooltip;
 class CHint;
 class CKvoBackground;
 class CMenuDialog;
@@ -17,8 +16,8 @@ class CToolbar;
 class CVarnFont;
 
 // What the levels, their objects and their actions ask of the game world: its widgets, the
-// level flow, the scene camera and the sound bank.
-class CLevelHost : public CSoundBank {
+// level set, the level flow and the scene camera (the sound bank: SoundBankOf).
+class CLevelHost {
 public:
     // ---- Widgets and screens; each null while the world holds none ----
     virtual CHint* GetHint() const = 0;
@@ -33,19 +32,11 @@ public:
     virtual CAudioEngine* GetAudioEngine() const = 0;
 
     // ---- Levels, their timer and tooltips ----
-    virtual uint32_t GetSceneCount() const = 0;
-    // Level n; null past the levels.
-    virtual CGameLevel* GetScene(uint32_t n) const = 0;
+    // The level set: each level, the tooltips and the timer.
+    virtual CLevelObjects& GetLevels() = 0;
     // The level being played; null when none is.
     virtual CGameLevel* GetCurrentLevel() const = 0;
     virtual uint32_t GetCurrentSceneIndex() const = 0;
-    virtual CGameTimer* GetTimer() const = 0;
-    virtual uint32_t GetTooltipCount() const = 0;
-    // Tooltip n; null past the tooltips.
-    virtual CGameTooltip* GetTooltip(uint32_t n) const = 0;
-    virtual void ShowTooltip(uint8_t index) = 0;
-    virtual void HideTooltip(uint8_t index) = 0;
-    virtual void DrawTooltips() = 0;
 
     // ---- The level flow ----
     virtual uint32_t GetState() const = 0;
@@ -61,17 +52,7 @@ public:
     virtual void OnGameFinished(uint8_t skip) = 0;
 
     // ---- Scene camera ----
-    virtual float GetSceneZoom() const = 0;
-    virtual float GetFitZoomRatioX(float width, bool ignoreWidth) const = 0;
-    virtual float GetFitZoomRatioY(float height, bool ignoreHeight) const = 0;
-    virtual float GetFitZoomRatio(float width, float height, bool ignoreHeight, bool ignoreWidth) const = 0;
-    virtual void MoveCameraTo(const Vector3& position, float zoom) = 0;
-    virtual void MoveCameraToMaxXMinY() = 0;
-    virtual void MoveCameraToMaxXMaxY() = 0;
-
-    // ---- Sound bank ----
-    // A loaded bank entry is kept by the sweeps until it is used again.
-    virtual void MarkAudio(uint16_t index) = 0;
+    virtual CLevelCamera& GetCamera() = 0;
 
 protected:
     ~CLevelHost() = default;

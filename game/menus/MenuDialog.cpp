@@ -56,8 +56,9 @@ constexpr CPictureKey kPictureKeys[kMenuPictureCount] = {
 
 } // namespace
 
-CMenuDialog::CMenuDialog(CWorldData* data, CMenuWorld* world, CMenuWebClient* web)
-    : m_pData(data), m_pWorld(world), m_pWeb(web)
+CMenuDialog::CMenuDialog(CWorldData* data, CMenuWorld* world, CSoundBank* sounds, CWebLinks* links,
+                         CMenuWebClient* web)
+    : m_pData(data), m_pWorld(world), m_pSounds(sounds), m_pLinks(links), m_pWeb(web)
 {
 }
 

@@ -18,6 +18,8 @@ class C3DObject;
 class C3DTexture;
 class CMenuWebClient;
 class CMenuWorld;
+class CSoundBank;
+class CWebLinks;
 struct CGameData;
 struct CProgressFields;
 struct CWorldData;
@@ -47,8 +49,8 @@ enum MenuAction : uint32_t {
 // the navigation buttons other screens show and the credits page's logos.
 class CMenuDialog : public CWorldComponent, public CWebScorePages, public CPopupDialog {
 public:
-    // web may be null: no network module.
-    CMenuDialog(CWorldData* data, CMenuWorld* world, CMenuWebClient* web);
+    // sounds, links and web may be null: no sound bank, no links, no network module.
+    CMenuDialog(CWorldData* data, CMenuWorld* world, CSoundBank* sounds, CWebLinks* links, CMenuWebClient* web);
     ~CMenuDialog() override;
 
     // The keys and pictures, the two frames, the buttons' object and the navigation layer.
@@ -64,7 +66,7 @@ public:
     Result ReadConstruction(CStream& stream);
     // One frame of the shown page: sliders, clicks, typing and the web exchange.
     void OnUpdate();
-    // The click sound through the world, loading it on first use.
+    // The click sound through the sound bank, loading it on first use.
     void PlaySound();
 
     // ---- Pages ----
@@ -214,6 +216,8 @@ private:
 
     CWorldData* m_pData;
     CMenuWorld* m_pWorld;
+    CSoundBank* m_pSounds;
+    CWebLinks* m_pLinks;
     CMenuWebClient* m_pWeb;
 
     uint32_t m_nPage = 0;

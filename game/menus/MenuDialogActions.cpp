@@ -5,10 +5,12 @@
 #include "core/WorldData.h"
 #include "engine3d/Container.h"
 #include "game/GameData.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/sounds/SoundBank.h"
 #include "game/texts/CharsetRemap.h"
 #include "platform/win32/Win32Window.h"
 
@@ -76,7 +78,8 @@ void CMenuDialog::DragSlider()
     const uint32_t id = node->GetId();
     if (id == kLineMusicSlider) {
         Game().m_fMusicVolume = SliderValue(kLineMusicSlider);
-        m_pWorld->ApplyMusicVolume();
+        if (m_pSounds)
+            m_pSounds->ApplyMusicVolume();
     } else if (id == kLineSoundSlider) {
         Game().m_fSoundVolume = SliderValue(kLineSoundSlider);
         PlaySample(Game().m_fSoundVolume);
@@ -132,12 +135,12 @@ void CMenuDialog::DispatchConfirm()
     case kPageQuit: m_pWorld->Quit(); break;
     case kPageEraseProfile:
         for (uint32_t mode = 0; mode < kProfileModeCount; ++mode)
-            IgnoreResult(m_pWorld->ResetProfileSlot(mode, slot, true));
+            IgnoreResult(m_pWorld->GetProfileSlots().ResetProfileSlot(mode, slot, true));
         IgnoreResult(m_pWorld->SaveOptions());
         SetPage(kPageProfiles);
         break;
     case kPageForgetStory: case kPageForgetTimed:
-        IgnoreResult(m_pWorld->ResetProfileSlot(m_nPage - kPageForgetStory, slot, false));
+        IgnoreResult(m_pWorld->GetProfileSlots().ResetProfileSlot(m_nPage - kPageForgetStory, slot, false));
         SetPage(kPagePlay);
         break;
     case kPageRestartStory: case kPageRestartTimed: {
@@ -195,7 +198,8 @@ void CMenuDialog::Back(bool sound)
     switch (m_nPage) {
     case kPageQuit: Game().m_szPendingUrl[0] = 0; break;  // a declined link is not opened at a later quit
     case kPageOptions:
-        m_pWorld->ApplySoundVolume();
+        if (m_pSounds)
+            m_pSounds->ApplySoundVolume();
         IgnoreResult(m_pWorld->SaveOptions());
         break;
     case kPageEraseProfile: case kPageProfileName: parent = kPageProfiles; break;

@@ -11,6 +11,7 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
 #include "game/menus/MenuWorld.h"
+#include "game/sounds/SoundBank.h"
 #include "game/texts/CharsetRemap.h"
 #include "modules/Audio.h"
 #include "world/World.h"
@@ -309,8 +310,8 @@ void CMenuDialog::PlayClickSound()
 
 void CMenuDialog::PlaySound()
 {
-    if (m_nClickSound < Game().m_nSoundCount)
-        m_pWorld->AddAudio(m_nClickSound, 0);
+    if (m_pSounds && m_nClickSound < Game().m_nSoundCount)
+        m_pSounds->AddAudio(m_nClickSound, 0);
 }
 
 // The click sound at a new sound volume, heard again once the volume moved far enough.

@@ -6,6 +6,7 @@
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/menus/WebLinks.h"
 
 namespace {
 
@@ -152,7 +153,10 @@ CPageLineTable CMenuDialog::PageLineTable()
         d.SetPage(kPageLogin);
     };
     static constexpr auto sendScores = [](Dialog& d, const Line&) { d.StartSendScores(); };
-    static constexpr auto webSite = [](Dialog& d, const Line&) { d.m_pWorld->OpenWebLink(d.Game().m_szMainWebSiteUrl); };
+    static constexpr auto webSite = [](Dialog& d, const Line&) {
+        if (d.m_pLinks)
+            d.m_pLinks->OpenWebLink(d.Game().m_szMainWebSiteUrl);
+    };
     static constexpr auto chooseLanguage = [](Dialog& d, const Line& line) {
         if (line.id - kLineLanguage1 != d.Game().m_nLanguage)
             d.m_pWorld->ChangeLanguage(line.id - kLineLanguage1);

@@ -17,8 +17,8 @@
 #include "engine3d/Object.h"
 #include "engine3d/ObjectTypes.h"
 #include "engine3d/Texture.h"
-#include "game/menus/MenuWorld.h"
 #include "game/menus/MoreGamesNavigation.h"
+#include "game/menus/WebLinks.h"
 #include "game/texts/GameText.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
@@ -340,8 +340,8 @@ void CMoreGamesPage::PlayClickSound()
 
 void CMoreGamesPage::OpenWebLink(const char16_t* url)
 {
-    if (m_pWorld)
-        m_pWorld->OpenWebLink(url);
+    if (m_pLinks)
+        m_pLinks->OpenWebLink(url);
 }
 
 Result CMoreGamesPage::Render()

@@ -7,11 +7,11 @@
 
 class C3DContainer;
 class C3DObject;
-class CMenuWorld;
 class CMoreGamesNavigation;
 class CPopupBackground;
 class CPopupLabels;
 class CPopupText;
+class CWebLinks;
 struct CWorldData;
 
 constexpr uint32_t kMoreGamesMaxCount = 256;
@@ -39,11 +39,11 @@ public:
 
     // The menu dialog and the background; without them the page shows and hears no buttons.
     void SetScreens(CMoreGamesNavigation* navigation, CPopupBackground* background);
-    // The world the page's links open through (without one a link opens nothing) and the labels
-    // its description's label tags refer to.
-    void SetWorld(CMenuWorld* world, const CPopupLabels* labels)
+    // What the page's links open through (without it a link opens nothing) and the labels its
+    // description's label tags refer to.
+    void SetLinks(CWebLinks* links, const CPopupLabels* labels)
     {
-        m_pWorld = world;
+        m_pLinks = links;
         m_pLabels = labels;
     }
 
@@ -80,7 +80,7 @@ private:
 
     CWorldData* m_pData;
     CMoreGamesNavigation* m_pNavigation = nullptr;
-    CMenuWorld* m_pWorld = nullptr;
+    CWebLinks* m_pLinks = nullptr;
     const CPopupLabels* m_pLabels = nullptr;
     CPopupBackground* m_pBackground = nullptr;
     C3DObject* m_pIcons = nullptr;

@@ -13,10 +13,12 @@
 #include "core/WorldData.h"
 #include "engine3d/ObjectTypes.h"
 #include "game/GameData.h"
+#include "game/levels/Construction.h"
 #include "game/levels/GameLevel.h"
 #include "game/saves/ProfileFiles.h"
 #include "game/saves/ProfileProgress.h"
 #include "game/saves/SaveFiles.h"
+#include "game/saves/SavedGameState.h"
 
 // The profile files "profile_<mode>_full_<slot>.sav": a progress record, then the game state.
 
@@ -44,7 +46,7 @@ bool ReadLevelTime(CStream& stream, CLevelTime& time)
 
 Result CProfileFiles::LoadProfile(CStream& stream, CProfileProgress& record, bool withGame, bool force)
 {
-    m_world.ClearPopups();
+    m_state.ClearPopups();
     if (Failed(ReadProfileHeader(stream)))
         return RES_FAIL;
     // The record is read into a copy, so that a profile refused for its level indexes stores
@@ -81,8 +83,10 @@ Result CProfileFiles::ReadProfileHeader(CStream& stream)
         uint32_t expected;
         const char16_t* line;
     } counts[] = {
-        {m_world.GetSceneCount(), u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile levels count has changed !!!\n"},
-        {m_world.GetTooltipCount(), u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile tooltips count has changed !!!\n"},
+        {m_world.GetLevels().GetSceneCount(),
+         u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile levels count has changed !!!\n"},
+        {m_world.GetLevels().GetTooltipCount(),
+         u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile tooltips count has changed !!!\n"},
         {m_game.m_nElementTotal,
          u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile element count has changed !!!\n"},
         {m_game.m_nParamTotal, u"# CVadadiDazidevWorld::LoadProfile failed! SAVE profile param count has changed !!!\n"},
@@ -101,7 +105,7 @@ Result CProfileFiles::ReadProfileHeader(CStream& stream)
 // times, read whole, come in a new array.
 bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
 {
-    std::unique_ptr<CLevelTime[]> times(new (std::nothrow) CLevelTime[m_world.GetSceneCount()]);
+    std::unique_ptr<CLevelTime[]> times(new (std::nothrow) CLevelTime[m_world.GetLevels().GetSceneCount()]);
     if (!times)
         return false;
     bool read =
@@ -114,7 +118,7 @@ bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
         ReadField<uint16_t>(stream, [&](uint16_t v) { r.m_nYear = v; }) &&
         ReadField<Bytes<3>>(stream, [&](const Bytes<3>& v) { r.m_nMonth = v[0], r.m_nDay = v[1], r.m_bDateSet = v[2]; }) &&
         ReadField<Bytes<4>>(stream, [&](const Bytes<4>& v) { std::copy(v.begin(), v.end(), r.m_FirstVisit); });
-    for (uint32_t i = 0; read && i < m_world.GetSceneCount(); ++i)
+    for (uint32_t i = 0; read && i < m_world.GetLevels().GetSceneCount(); ++i)
         read = ReadLevelTime(stream, times[i]);
     if (read)
         r.m_pLevelTimes = std::move(times);
@@ -123,28 +127,28 @@ bool CProfileFiles::ReadProfileRecord(CStream& stream, CProfileProgress& r)
 
 bool CProfileFiles::IsLevelOrNone(uint32_t level) const
 {
-    return level == kNoIndex || level < m_world.GetSceneCount();
+    return level == kNoIndex || level < m_world.GetLevels().GetSceneCount();
 }
 
 // The record a level starts with: none, or one the level has (any while the level is not made).
 bool CProfileFiles::IsRecordOrNone(uint32_t level, uint32_t record) const
 {
-    CGameLevel* starting = m_world.GetScene(level);
+    CGameLevel* starting = m_world.GetLevels().GetScene(level);
     return record == kNoIndex || !starting || starting->GetRecord(record) != nullptr;
 }
 
 Result CProfileFiles::WriteProfile(CStream& stream, const CProfileProgress& record)
 {
     const CGameData& g = m_game;
-    bool written = WriteValue(stream, kProfileVersion) && WriteValue(stream, m_world.GetSceneCount()) &&
-                   WriteValue(stream, m_world.GetTooltipCount()) && WriteValue(stream, g.m_nElementTotal) &&
+    bool written = WriteValue(stream, kProfileVersion) && WriteValue(stream, m_world.GetLevels().GetSceneCount()) &&
+                   WriteValue(stream, m_world.GetLevels().GetTooltipCount()) && WriteValue(stream, g.m_nElementTotal) &&
                    WriteValue(stream, g.m_nParamTotal) && WriteProfileRecord(stream, record) && WriteProfileGame(stream);
     return written ? RES_OK : RES_FAIL;
 }
 
 bool CProfileFiles::WriteProfileRecord(CStream& stream, const CProfileProgress& r)
 {
-    if (m_world.GetSceneCount() && !r.m_pLevelTimes)
+    if (m_world.GetLevels().GetSceneCount() && !r.m_pLevelTimes)
         return false;
     const Bytes<3> flags = {r.m_bInUse, r.m_bFinished, r.m_bSent};
     const Bytes<3> time = {r.m_nHour, r.m_nMinute, r.m_nSecond};
@@ -154,7 +158,7 @@ bool CProfileFiles::WriteProfileRecord(CStream& stream, const CProfileProgress& 
                    WriteValue(stream, r.m_fBestUnits) && WriteValue(stream, Bytes<2>{r.m_nBestMinutes, r.m_nBestHours}) &&
                    WriteValue(stream, time) && WriteValue(stream, r.m_nYear) && WriteValue(stream, date) &&
                    stream.Write(r.m_FirstVisit, 1, sizeof(r.m_FirstVisit));
-    for (uint32_t i = 0; written && i < m_world.GetSceneCount(); ++i)
+    for (uint32_t i = 0; written && i < m_world.GetLevels().GetSceneCount(); ++i)
         written = WriteLevelTime(stream, r.m_pLevelTimes[i]);
     return written;
 }
@@ -206,7 +210,7 @@ Result CProfileFiles::ResetProfileSlot(uint32_t mode, uint32_t slot, bool clearN
     if (clearName)
         memset(m_game.m_szProfileNames[slot], 0, sizeof(m_game.m_szProfileNames[slot]));
     CProfileProgress& record = m_game.Progress(mode, slot);
-    ResetProgressRecord(record, m_world.GetSceneCount());
+    ResetProgressRecord(record, m_world.GetLevels().GetSceneCount());
     memset(record.m_FirstVisit, 0, sizeof(record.m_FirstVisit));
     return result;
 }
@@ -215,7 +219,7 @@ Result CProfileFiles::LoadProfiles()
 {
     for (uint32_t slot = 0; slot < kProfileSlotCount; ++slot) {
         for (uint32_t mode = 0; mode < kProfileModeCount; ++mode) {
-            if (Failed(PrepareProgressRecord(m_game.Progress(mode, slot), m_world.GetSceneCount())))
+            if (Failed(PrepareProgressRecord(m_game.Progress(mode, slot), m_world.GetLevels().GetSceneCount())))
                 return RES_OUT_OF_MEMORY;
         }
         // A slot without a readable save keeps its blank record.
@@ -237,7 +241,7 @@ void CProfileFiles::AddPlayTime(uint32_t mode, uint32_t slot)
     const double frames = data->frameFactor;
     AddToTime(record.m_fPlayUnits, record.m_nPlayMinutes, record.m_nPlayHours, frames);
     const uint32_t current = m_world.GetCurrentSceneIndex();
-    if (current < m_world.GetSceneCount() && record.m_pLevelTimes) {
+    if (current < m_world.GetLevels().GetSceneCount() && record.m_pLevelTimes) {
         CLevelTime& level = record.m_pLevelTimes[current];
         AddToTime(level.m_fUnits, level.m_nMinutes, level.m_nHours, frames);
     }
@@ -259,10 +263,12 @@ void CProfileFiles::SetProfileSection(ProfileSectionSlot slot, CProfileSection* 
         m_pProfileSections[slot] = section;
 }
 
-// The world's state after the scene indexes, then the registered sections.
+// The scene indexes, the saved game state after them, then the registered sections.
 Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const uint32_t scenes[3])
 {
-    if (Failed(m_world.ReadGameState(stream, scenes)))
+    m_world.SetSceneQueue(scenes);
+    const CWorldData* data = m_world.GetData();
+    if (Failed(m_state.Read(stream, data ? data->logPath : nullptr)))
         return RES_FAIL;
     for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
@@ -276,7 +282,8 @@ Result CProfileFiles::ReadProfileGame(CStream& stream, uint16_t version, const u
 
 bool CProfileFiles::WriteProfileGame(CStream& stream)
 {
-    bool written = m_world.WriteGameState(stream);
+    const uint32_t scenes[3] = {m_world.GetCurrentSceneIndex(), m_world.GetNextScene(), m_world.GetSceneArgument()};
+    bool written = stream.Write(scenes, sizeof(uint32_t), 3) && m_state.Write(stream);
     for (uint32_t slot = 0; written && slot < kProfileSectionCount; ++slot) {
         CProfileSection* section = m_pProfileSections[slot];
         if (slot == kProfileSectionScenes && m_world.GetCurrentSceneIndex() == kNoIndex)
@@ -284,6 +291,35 @@ bool CProfileFiles::WriteProfileGame(CStream& stream)
         written = !section || Succeeded(section->SaveToProfile(stream));
     }
     return written;
+}
+
+// The blank profile: the starting state of a new game, a raw file in the profile file's layout.
+Result CProfileFiles::LoadBlankProfile(uint32_t mode, uint32_t slot)
+{
+    if (!IsValid(mode, slot))
+        return RES_FAIL;
+    char16_t path[kMaxPathUnits];
+    WFormat(path, kMaxPathUnits, u"%s_profile.full.raw", m_game.m_szRawFolder);
+    CWorldData* data = m_world.GetData();
+    std::unique_ptr<CStream> stream = CheckConstruction(data, path, true, nullptr);
+    if (!stream) {
+        LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n", path);
+        return RES_FAIL;
+    }
+    const uint32_t scenes = m_world.GetLevels().GetSceneCount();
+    CProfileProgress blank{};
+    blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[scenes ? scenes : 1]());
+    if (!blank.m_pLevelTimes)
+        return RES_OUT_OF_MEMORY;
+    Result result = LoadProfile(*stream, blank, true, true);
+    IgnoreResult(stream->Close());
+    if (Failed(result))
+        return result;
+    CProfileProgress& record = m_game.Progress(mode, slot);
+    const uint8_t dateSet = record.m_bDateSet;
+    CopyProgressRecord(record, blank, scenes);
+    record.m_bDateSet = dateSet;
+    return result;
 }
 
 void CProfileFiles::LogLine(const char16_t* text)

@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "base/Result.h"
+#include "game/levels/LevelObjects.h"
 
 class CNetworkEngine;
+class CProfileSlots;
 struct CGameData;
 struct CWorldData;
 
@@ -15,9 +17,10 @@ public:
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
     virtual CGameData* GetGameData() = 0;
-    virtual uint32_t GetSceneCount() const = 0;
+    // The levels a finished game counts.
+    virtual CLevelObjects& GetLevels() = 0;
     virtual Result SaveOptions() = 0;
-    virtual Result SaveProfile(uint32_t slot, uint32_t mode) = 0;
+    virtual CProfileSlots& GetProfileSlots() = 0;
 
 protected:
     ~CScoreWorld() = default;

@@ -13,6 +13,7 @@
 #include "core/PlatformTable.h"
 #include "core/WorldData.h"
 #include "game/GameData.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/scores/ScoreWorld.h"
 #include "modules/NetworkEngine.h"
 #include "platform/win32/Win32Window.h"
@@ -226,7 +227,7 @@ bool CWebScoring::BuildScoreURL(uint8_t slot, uint8_t mode, char16_t* url)
 {
     CGameData& game = *m_pWorld->GetGameData();
     const CProfileProgress& record = game.Progress(mode, slot);
-    const uint32_t levels = m_pWorld->GetSceneCount();
+    const uint32_t levels = m_pWorld->GetLevels().GetSceneCount();
     if (levels && !record.m_pLevelTimes)
         return false;
     CQueryBuilder query(url);
@@ -332,7 +333,7 @@ void CWebScoring::OnSetScoreAnswer(const uint8_t* data, uint32_t length)
         uint8_t mode = 0;
         PopFront(&slot, &mode);
         m_pWorld->GetGameData()->Progress(mode, slot).m_bSent = 1;
-        IgnoreResult(m_pWorld->SaveProfile(slot, mode));
+        IgnoreResult(m_pWorld->GetProfileSlots().SaveProfileSlot(mode, slot));
         if (m_Queue.IsEmpty())
             ShowPage(kPageScoresSent);
         else if (m_pPages)

@@ -11,10 +11,12 @@
 #include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
+#include "game/menus/MoreGames.h"
 #include "game/menus/MoreGamesPage.h"
 #include "game/screens/KvoBackground.h"
 #include "game/screens/ScreenLayeredMenu.h"
 #include "game/texts/CreditTexts.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/InertiaPosition.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
@@ -42,7 +44,7 @@ void CExtraPagesScreen::Update()
     switch (m_ctx.flow.GetState()) {
     case GS_MORE_GAMES:
         m_ctx.flow.StorePointerVector();
-        if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+        if (CMoreGamesPage* page = m_ctx.moreGames.GetPage())
             IgnoreResult(page->Process());
         return;
     case GS_CREDITS:
@@ -85,14 +87,16 @@ void CExtraPagesScreen::LoadPage()
     const bool events = state != GS_LOAD_CREDITS;
     if (events)
         IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
-    using Loader = Result (CScreenTexts::*)(uint32_t);
-    const Loader load = state == GS_LOAD_MORE_GAMES ? &CScreenTexts::ReloadMoreGames
-                        : state == GS_LOAD_CREDITS  ? &CScreenTexts::LoadCredits
-                                                    : &CScreenTexts::Load_Legals;
+    CTextPages& pages = texts.GetTextPages();
+    const auto load = [&](uint32_t language) {
+        return state == GS_LOAD_MORE_GAMES ? m_ctx.moreGames.Reload(language)
+               : state == GS_LOAD_CREDITS  ? pages.LoadCredits(language)
+                                           : pages.Load_Legals(language);
+    };
     CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
-    if (Failed((texts.*load)(m_ctx.game.m_nLanguage)) && Failed((texts.*load)(0))) {
+    if (Failed(load(m_ctx.game.m_nLanguage)) && Failed(load(0))) {
         if (state == GS_LOAD_LEGALS)
-            texts.FreeLegals();
+            pages.FreeLegals();
         flow.SetState(GS_MAIN_MENU, 1);
     } else if (state == GS_LOAD_CREDITS && dialog && Failed(dialog->BuildCredits())) {
         LogPrintf(flow.GetData()->logPath, 1, u"# CMenuDialog::BuildCredits failed! the credits scroll without logos\n");
@@ -105,12 +109,12 @@ void CExtraPagesScreen::RenderMoreGames()
 {
     if (CScreenLayeredMenu* menu = m_ctx.layers.GetCurrentMenu())
         IgnoreResult(menu->DrawIdle(true, true));
-    if (CMoreGamesPage* page = m_ctx.texts.GetMoreGamesPage())
+    if (CMoreGamesPage* page = m_ctx.moreGames.GetPage())
         IgnoreResult(page->Render());
     if (m_ctx.navigation.ClickedButton() != kPopupButtonClose || !m_ctx.flow.IsFadeOver())
         return;
     m_ctx.host.GetMenuDialog()->PlayClickSound();
-    m_ctx.texts.ReleaseMoreGames();
+    m_ctx.moreGames.Release();
     m_ctx.flow.SetState(GS_MAIN_MENU, 1);
 }
 
@@ -145,12 +149,12 @@ void CExtraPagesScreen::OpenCreditLink()
     CMenuDialog* dialog = m_ctx.host.GetMenuDialog();
     const uint32_t code = dialog ? dialog->UpdateCredits() : kLineOwnId;
     if (code >= kFirstCreditLink && code - kFirstCreditLink < kCreditLinkCount && m_ctx.game.m_bWebLinks)
-        m_ctx.session.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
+        m_ctx.moreGames.OpenWebLink(kCreditLinks[code - kFirstCreditLink]);
 }
 
 void CExtraPagesScreen::ScrollCredits(float frames)
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const float screen = m_ctx.flow.GetData()->workingHeight;
     const float loop = screen * 0.5f + scroll.m_fHeight;
     float& offset = scroll.m_fOffset;
@@ -173,7 +177,7 @@ void CExtraPagesScreen::ScrollCredits(float frames)
 void CExtraPagesScreen::ScrollLegals()
 {
     AddInertia();
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const float screen = m_ctx.flow.GetData()->workingHeight;
     const float lowest = std::min(0.0f, -(scroll.m_fHeight - kLegalsVisibleShare * screen));
     scroll.m_fOffset = std::clamp(scroll.m_fOffset, lowest, 0.0f);
@@ -181,7 +185,7 @@ void CExtraPagesScreen::ScrollLegals()
 
 void CExtraPagesScreen::AddInertia()
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     if (!scroll.m_pInertia)
         return;
     Vector3 step{};
@@ -200,7 +204,7 @@ CExtraPagesScreen::CTextBand CExtraPagesScreen::TextBand() const
 
 void CExtraPagesScreen::DrawCredits()
 {
-    CScrollingText& scroll = m_ctx.texts.GetScroll();
+    CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const CWorldData& data = *m_ctx.flow.GetData();
     const char16_t* text = scroll.m_pText.get();
     if (!text || !m_ctx.host.GetMainFont())
@@ -221,7 +225,7 @@ void CExtraPagesScreen::DrawCredits()
 // The items from a line below the band's top (where lines fade), moved by the scroll offset.
 void CExtraPagesScreen::DrawLegals()
 {
-    const CScrollingText& scroll = m_ctx.texts.GetScroll();
+    const CScrollingText& scroll = m_ctx.texts.GetTextPages().GetScroll();
     const CWorldData& data = *m_ctx.flow.GetData();
     const CTextBand band = TextBand();
     float y = band.top + std::fabs(m_ctx.game.m_TextStyles.m_LegalsSize[1]) + scroll.m_fOffset;
@@ -229,7 +233,7 @@ void CExtraPagesScreen::DrawLegals()
     for (const std::unique_ptr<CLegalItem>& item : scroll.m_Legals) {
         if (DrawTextInBand(item->m_szWrapped, x, y, band, item->m_bMarked) && data.mouseReleased[0] &&
             m_ctx.game.m_bWebLinks)
-            m_ctx.session.OpenWebLink(item->m_szRaw);
+            m_ctx.moreGames.OpenWebLink(item->m_szRaw);
         y += item->m_Size.y;
     }
 }

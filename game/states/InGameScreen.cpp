@@ -2,7 +2,9 @@
 
 #include "core/WorldData.h"
 #include "game/GameData.h"
+#include "game/saves/ProfileFiles.h"
 #include "game/GameStates.h"
+#include "game/input/ClickAbuse.h"
 #include "game/levels/GameLevel.h"
 #include "game/levels/GameTimer.h"
 #include "game/levels/GameTooltip.h"
@@ -72,31 +74,32 @@ void CInGameScreen::UpdateLevel()
             StepHint(*level);
         }
     }
-    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
+    m_ctx.play.GetProfileSlots().AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdatePenalty()
 {
-    if (m_ctx.play.StepAbusePenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
+    if (m_ctx.play.GetClickAbuse().StepPenalty(static_cast<float>(m_ctx.flow.GetData()->frameFactor)))
         m_ctx.flow.SetState(GS_IN_GAME, 1);
-    m_ctx.play.AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
+    m_ctx.play.GetProfileSlots().AddPlayTime(m_ctx.game.m_nMode, m_ctx.game.m_nSlot);
 }
 
 void CInGameScreen::UpdateLevelObjects()
 {
     CLevelHost& host = m_ctx.host;
-    m_ctx.play.SetTooltipBusy(0);
-    for (uint32_t i = 0; i < host.GetTooltipCount(); ++i) {
-        CGameTooltip* tooltip = host.GetTooltip(i);
+    CLevelObjects& levels = host.GetLevels();
+    levels.SetTooltipBusy(0);
+    for (uint32_t i = 0; i < levels.GetTooltipCount(); ++i) {
+        CGameTooltip* tooltip = levels.GetTooltip(i);
         const Result busy = tooltip ? tooltip->Update() : RES_OK;
         if (busy != RES_OK)
-            m_ctx.play.SetTooltipBusy(static_cast<uint32_t>(busy));
+            levels.SetTooltipBusy(static_cast<uint32_t>(busy));
     }
     if (CGameLevel* level = host.GetCurrentLevel()) {
         level->UpdateEffects();
         level->UpdateStars();
     }
-    CGameTimer* timer = host.GetTimer();
+    CGameTimer* timer = levels.GetTimer();
     if (timer && timer->Update() == kTimerRanOut && m_ctx.game.m_nMode == kModeTimed)
         m_ctx.play.OnTimeUp();
 }
@@ -130,7 +133,7 @@ void CInGameScreen::RenderLevel()
 void CInGameScreen::RenderLevelOverlay(CGameLevel& level)
 {
     level.RenderStar();
-    CGameTimer* timer = m_ctx.host.GetTimer();
+    CGameTimer* timer = m_ctx.host.GetLevels().GetTimer();
     if (!timer || m_ctx.game.m_nMode != kModeTimed)
         return;
     timer->Render();
@@ -184,7 +187,7 @@ void CInGameScreen::RenderWidgets(CGameLevel* level)
         toolbar->RenderMenubar();
     if (hint)
         hint->RenderAt(0.0f);
-    m_ctx.host.DrawTooltips();
+    m_ctx.host.GetLevels().DrawTooltips();
 }
 
 void CInGameScreen::RenderLevelMessage()

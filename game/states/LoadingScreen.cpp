@@ -6,6 +6,8 @@
 #include "game/screens/KvoBackground.h"
 #include "game/screens/KvoScreenshot.h"
 #include "game/screens/ScreenLayeredMenu.h"
+#include "game/sounds/SoundBank.h"
+#include "game/texts/LanguageTexts.h"
 #include "game/widgets/PopupText.h"
 #include "world/World.h"
 
@@ -15,7 +17,7 @@ void CLoadingScreen::Update()
     if (state != GS_FADE_TO_LOADING && state != GS_GAME_FINISHED)
         return;
     CKvoScreenshot* fader = m_ctx.layers.GetFader();
-    m_ctx.layers.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_ctx.game.m_fSoundVolume);
+    m_ctx.sounds.SetBankVolume((fader ? fader->GetAlpha() : 0.0f) * m_ctx.game.m_fSoundVolume);
 }
 
 void CLoadingScreen::Render()
@@ -67,14 +69,15 @@ void CLoadingScreen::ChangeLanguage()
     CScreenSession& session = m_ctx.session;
     CGameData& game = m_ctx.game;
     const uint32_t before = game.m_nLanguage;
-    if (Failed(session.LoadLanguage(session.GetPendingLanguage()))) {
-        if (session.GetPendingLanguage() < kLanguageCount)
-            game.m_bLanguageAvailable[session.GetPendingLanguage()] = 0;
-        IgnoreResult(session.LoadLanguage(before));
-        session.SetPendingLanguage(before);
+    CTextPages& pages = m_ctx.texts.GetTextPages();
+    if (Failed(pages.LoadLanguage(pages.GetPendingLanguage()))) {
+        if (pages.GetPendingLanguage() < kLanguageCount)
+            game.m_bLanguageAvailable[pages.GetPendingLanguage()] = 0;
+        IgnoreResult(pages.LoadLanguage(before));
+        pages.SetPendingLanguage(before);
     }
-    game.m_nLanguage = session.GetPendingLanguage();
-    session.SetPendingLanguage(before);
+    game.m_nLanguage = pages.GetPendingLanguage();
+    pages.SetPendingLanguage(before);
     IgnoreResult(session.SaveOptions());
     m_ctx.flow.SetState(m_ctx.flow.GetPreviousState(), 1);
 }

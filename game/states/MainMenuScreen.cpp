@@ -5,6 +5,7 @@
 #include "game/levels/LevelHost.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuDialogParts.h"
+#include "game/menus/MoreGames.h"
 #include "game/screens/ScreenLayeredMenu.h"
 
 namespace {
@@ -74,5 +75,5 @@ void CMainMenuScreen::RunMenuAction(uint32_t action, uint32_t clicked)
     if (!url)
         return;
     dialog.PlayClickSound();
-    session.OpenWebLink(url);
+    m_ctx.moreGames.OpenWebLink(url);
 }

@@ -35,7 +35,7 @@ void CSceneSwitchScreen::PrepareNextScene()
     flow.DrawBackdrop();
     if (flow.IsFadeOver() || queue.GetSceneArgument() != kNoIndex) {
         const uint32_t scene = queue.GetNextScene();
-        if (scene >= m_ctx.host.GetSceneCount()) {
+        if (scene >= m_ctx.host.GetLevels().GetSceneCount()) {
             LogPrintf(flow.GetData()->logPath, 1, u"# CVadadiDazidevWorld::GoToScene failed! invalid scene (%d)\n",
                       scene);
             queue.ClearSceneQueue();
@@ -43,7 +43,7 @@ void CSceneSwitchScreen::PrepareNextScene()
             return;
         }
         CGameLevel* current = m_ctx.host.GetCurrentLevel();
-        CGameLevel* next = m_ctx.host.GetScene(scene);
+        CGameLevel* next = m_ctx.host.GetLevels().GetScene(scene);
         if (current && (current != next || queue.GetSceneArgument() != kNoIndex))
             current->Stop();
         const CLevelRecord* record = queue.QueuedRecord();

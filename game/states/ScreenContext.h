@@ -3,17 +3,20 @@
 
 #include "base/Result.h"
 
+class CClickAbuse;
 class CGameLevel;
 class CKvoScreenshot;
 class CLevelHost;
 class CMenuDialog;
-class CMoreGamesPage;
+class CMoreGames;
 class CNetworkEngine;
 class CPopupText;
+class CProfileSlots;
 class CScreenLayeredMenu;
+class CSoundBank;
+class CTextPages;
 struct CGameData;
 struct CLevelRecord;
-struct CScrollingText;
 struct CWorldData;
 
 // What the screens of game/states ask of the game world, in narrow parts (as the levels reach it
@@ -66,8 +69,6 @@ public:
     virtual CPopupText* GetWaitingPopup() const = 0;
     virtual CPopupText* GetIngamePopup() const = 0;
     virtual CPopupText* GetTutorialPopup() const = 0;
-    // The sound bank's volume, as the loading fade sets it.
-    virtual void SetBankVolume(float volume) = 0;
 
 protected:
     ~CScreenLayers() = default;
@@ -82,14 +83,9 @@ public:
     virtual void TellGameUnreadable(uint32_t mode) = 0;
     virtual void OnGameFinished(uint8_t skip) = 0;
     virtual void LeaveToProfileMenu() = 0;
-    virtual void OpenWebLink(const char16_t* url) = 0;
     virtual Result SaveOptions() = 0;
     // Null without a network module.
     virtual CNetworkEngine* GetNetworkEngine() const = 0;
-    // The language a change asks for (kLanguageNone: none) and the load of a language's tables.
-    virtual uint32_t GetPendingLanguage() const = 0;
-    virtual void SetPendingLanguage(uint32_t language) = 0;
-    virtual Result LoadLanguage(uint32_t index) = 0;
 
 protected:
     ~CScreenSession() = default;
@@ -98,18 +94,18 @@ protected:
 // The level being played, as the in-game screen steps and draws it.
 class CScreenPlay {
 public:
-    // The busy values of the level and the tooltips (both cleared by every state change).
+    // The busy value of the level (cleared by every state change).
     virtual void SetLevelBusy(uint32_t busy) = 0;
-    virtual void SetTooltipBusy(uint32_t busy) = 0;
-    virtual void AddPlayTime(uint32_t mode, uint32_t slot) = 0;
+    // The profile slots the play time is added to.
+    virtual CProfileSlots& GetProfileSlots() = 0;
     virtual void OnTimeUp() = 0;
     // RES_OK when the timed mode's badge was clicked.
     virtual Result RenderTimerBadge(CMenuDialog& dialog, float alpha) = 0;
     // RES_FAIL when no pop-up has anything to show, else state is asked for.
     virtual Result ShowNextPopup(uint32_t state) = 0;
     virtual void StartSceneIntroStep(uint8_t direct) = 0;
-    // One frame of the click-abuse penalty; true once it is over (a fresh abuse window then).
-    virtual bool StepAbusePenalty(float frames) = 0;
+    // The click-abuse count, whose penalty the in-game screen steps.
+    virtual CClickAbuse& GetClickAbuse() = 0;
 
 protected:
     ~CScreenPlay() = default;
@@ -132,16 +128,11 @@ protected:
     ~CScreenSceneQueue() = default;
 };
 
-// The pages of texts reached from the main menu: more games, credits and legal texts.
+// The pages of texts reached from the main menu: the language's texts (its tables, credits and
+// legal texts).
 class CScreenTexts {
 public:
-    virtual Result ReloadMoreGames(uint32_t index) = 0;
-    virtual void ReleaseMoreGames() = 0;
-    virtual CMoreGamesPage* GetMoreGamesPage() const = 0;
-    virtual Result LoadCredits(uint32_t index) = 0;
-    virtual Result Load_Legals(uint32_t index) = 0;
-    virtual void FreeLegals() = 0;
-    virtual CScrollingText& GetScroll() = 0;
+    virtual CTextPages& GetTextPages() = 0;
 
 protected:
     ~CScreenTexts() = default;
@@ -158,4 +149,7 @@ struct CScreenContext {
     CScreenPlay& play;
     CScreenSceneQueue& queue;
     CScreenTexts& texts;
+    CSoundBank& sounds;
+    // The more-games page and the web links.
+    CMoreGames& moreGames;
 };

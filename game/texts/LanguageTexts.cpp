@@ -12,14 +12,17 @@
 #include "core/PlatformTable.h"
 #include "core/WorldData.h"
 #include "engine3d/Font.h"
+#include "engine3d/FontCharset.h"
 #include "engine3d/SceneObject.h"
 #include "game/GameData.h"
 #include "game/levels/Construction.h"
 #include "game/texts/CharsetRemap.h"
 #include "game/texts/GameText.h"
 #include "game/texts/StringFile.h"
+#include "game/texts/SystemLanguage.h"
 #include "game/widgets/InertiaPosition.h"
 #include "game/widgets/PopupText.h"
+#include "world/World.h"
 
 // The string tables of the languages, the remap table and the text markers; the credits text,
 // the legal texts and the more-games table of a language.
@@ -77,7 +80,10 @@ std::unique_ptr<char16_t[]> ZeroedText()
 
 } // namespace
 
-CLanguageTexts::CLanguageTexts(const CLanguageTextsHost& host, CGameData& game) : m_host(host), m_game(game) {}
+CLanguageTexts::CLanguageTexts(CLanguageTextsHost& host, CGameData& game)
+    : m_host(host), m_game(game), m_nPendingLanguage(kLanguageNone)
+{
+}
 
 CLanguageTexts::~CLanguageTexts() = default;
 
@@ -138,6 +144,52 @@ Result CLanguageTexts::ScanLanguages()
 bool CLanguageTexts::IsLanguageAvailable(uint32_t language) const
 {
     return language < kLanguageCount && m_game.m_bLanguageAvailable[language];
+}
+
+Result CLanguageTexts::ChooseLanguage()
+{
+    uint32_t& language = m_game.m_nLanguage;
+    if (!IsLanguageAvailable(language)) {
+        m_game.m_bLanguageForced = 0;
+        language = GetSystemLanguage();
+        const uint8_t* flags = m_game.m_bLanguageAvailable;
+        const uint8_t* first = std::find(flags, flags + kLanguageCount, 1);
+        if (!IsLanguageAvailable(language) && first != flags + kLanguageCount)
+            language = static_cast<uint32_t>(first - flags);
+    }
+    if (Failed(LoadLanguage(language))) {
+        LogLine(u"# CVadadiDazidevWorld::Load failed! OnLanguage error\n");
+        return RES_FAIL;
+    }
+    IgnoreResult(m_host.RaiseHostEvent(kHostEventLanguage));
+    if (Failed(OnSymbols())) {
+        LogLine(u"# CVadadiDazidevWorld::Load failed! OnSymbols error\n");
+        return RES_FAIL;
+    }
+    if (Failed(OnIndivisibleChars())) {
+        LogLine(u"# CVadadiDazidevWorld::Load failed! OnIndivisibleChars error\n");
+        return RES_FAIL;
+    }
+    return RES_OK;
+}
+
+Result CLanguageTexts::LoadLanguage(uint32_t index)
+{
+    if (const Result tables = LoadTables(index); Failed(tables))
+        return tables;
+    auto* charset = IsCharsetMode(m_game) ? dynamic_cast<CVarnFontCharset*>(m_host.GetMainFont()) : nullptr;
+    if (charset && Failed(LoadFontPagesForScripts(charset, LanguageScripts(index), m_host.GetData())))
+        return RES_FAIL;
+    m_game.m_nLanguage = index;
+    IgnoreResult(m_host.RaiseHostEvent(kHostEventLanguage));
+    m_host.OnLanguageLoaded();
+    return RES_OK;
+}
+
+void CLanguageTexts::LogLine(const char16_t* text)
+{
+    const CWorldData* data = m_host.GetData();
+    LogPrintf(data ? data->logPath : nullptr, 1, u"%s", text);
 }
 
 Result CLanguageTexts::OnSymbols()
@@ -311,6 +363,12 @@ Result CLanguageTexts::AddLegalItem(const char16_t* text, double width)
 void CLanguageTexts::FreeLegals()
 {
     m_Scroll.m_Legals.clear();
+}
+
+void CLanguageTexts::FreeTextPages()
+{
+    m_Scroll.m_pText.reset();
+    FreeLegals();
 }
 
 Result CLanguageTexts::Load_MoreGames(uint32_t index)

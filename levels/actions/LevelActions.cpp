@@ -58,7 +58,7 @@ void CLevelWorldAction::LogSkipped(uint16_t element) const
 ScenePart* CLevelWorldAction::ScenePartOf(uint32_t scene, uint32_t part, bool anyType) const
 {
     CLevelHost* world = World();
-    CGameLevel* level = world ? world->GetScene(scene) : nullptr;
+    CGameLevel* level = world ? world->GetLevels().GetScene(scene) : nullptr;
     if (level && !anyType && level->GetType() != kLevelTypeHiddenObject)
         return nullptr;
     ScenePart* found = level ? level->GetPart(part) : nullptr;
@@ -70,7 +70,7 @@ ScenePart* CLevelWorldAction::ScenePartOf(uint32_t scene, uint32_t part, bool an
 CGameTooltip* CLevelWorldAction::TooltipOf(uint32_t tooltip) const
 {
     CLevelHost* world = World();
-    CGameTooltip* found = world ? world->GetTooltip(tooltip) : nullptr;
+    CGameTooltip* found = world ? world->GetLevels().GetTooltip(tooltip) : nullptr;
     if (!found)
         LogSkipped(static_cast<uint16_t>(tooltip));
     return found;
@@ -113,7 +113,7 @@ Result CLevelActionSetScenePhase::Apply(int32_t)
     CLevelHost* world = World();
     for (uint8_t i = 0; i < m_nCount; ++i) {
         const uint16_t element = GetElement(i);
-        CGameLevel* level = world ? world->GetScene(element >> 8) : nullptr;
+        CGameLevel* level = world ? world->GetLevels().GetScene(element >> 8) : nullptr;
         if (level && level->GetRecord(element & 0xFF))
             level->SetCurrentRecord(element & 0xFF);
         else
@@ -138,7 +138,7 @@ Result CLevelActionShowTooltips::Apply(int32_t)
 {
     for (uint8_t i = 0; i < m_nCount; ++i) {
         if (TooltipOf(GetElement(i)))
-            World()->ShowTooltip(static_cast<uint8_t>(GetElement(i)));
+            World()->GetLevels().ShowTooltip(static_cast<uint8_t>(GetElement(i)));
     }
     return RES_OK;
 }
@@ -147,7 +147,7 @@ Result CLevelActionHideTooltips::Apply(int32_t)
 {
     for (uint8_t i = 0; i < m_nCount; ++i) {
         if (TooltipOf(GetElement(i)))
-            World()->HideTooltip(static_cast<uint8_t>(GetElement(i)));
+            World()->GetLevels().HideTooltip(static_cast<uint8_t>(GetElement(i)));
     }
     return RES_OK;
 }

@@ -92,8 +92,8 @@ void CLevelVadadiDazidev::Collect(uint32_t index, ScenePart& part)
     }
     CLevelHost* world = World();
     if (part.phase == 2 && world) {
-        for (uint32_t n = 0; n < world->GetTooltipCount(); ++n) {
-            if (CGameTooltip* tooltip = world->GetTooltip(n))
+        for (uint32_t n = 0; n < world->GetLevels().GetTooltipCount(); ++n) {
+            if (CGameTooltip* tooltip = world->GetLevels().GetTooltip(n))
                 tooltip->OnObjectEvent(m_nId, index);
         }
     }

@@ -234,10 +234,10 @@ void CLevelVadadiDazidev::RenderModal()
         DrawTutorialLines();
         return;
     case 4:
-        world->DrawTooltips();
+        world->GetLevels().DrawTooltips();
         break;
     case 5:
-        if (CGameTimer* timer = world->GetTimer())
+        if (CGameTimer* timer = world->GetLevels().GetTimer())
             timer->DrawSeconds(kTutorialTimerSeconds);
         break;
     case 6:

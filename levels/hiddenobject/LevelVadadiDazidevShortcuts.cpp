@@ -24,8 +24,8 @@ void CLevelVadadiDazidev::OnKeyShortcuts(bool control)
             if (part.phase != state || !IsOpen(part))
                 continue;
             part.flags = ((part.flags | kPartWaiting) ^ kPartDrawn) & ~(kPartFadingIn | kPartFadingOut);
-            for (uint32_t t = 0; state == kCollectionState && world && t < world->GetTooltipCount(); ++t) {
-                if (CGameTooltip* tooltip = world->GetTooltip(t))
+            for (uint32_t t = 0; state == kCollectionState && world && t < world->GetLevels().GetTooltipCount(); ++t) {
+                if (CGameTooltip* tooltip = world->GetLevels().GetTooltip(t))
                     tooltip->OnObjectEvent(m_nId, n);
             }
         }

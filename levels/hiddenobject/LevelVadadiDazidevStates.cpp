@@ -57,8 +57,8 @@ void CLevelVadadiDazidev::PushUnlessShown(CLevelPopupGroup& group)
 void CLevelVadadiDazidev::MarkSound(uint16_t id)
 {
     CGameData* game = Game();
-    if (World() && game && id != kNoSound && id < game->m_nSoundCount)
-        World()->MarkAudio(id);
+    if (game && id != kNoSound && id < game->m_nSoundCount)
+        MarkBankSound(m_pWorldData, id);
 }
 
 // A bank sound that PlaySounds prepared, played at once; with mark, kept by the next sweep.
@@ -107,13 +107,13 @@ Result CLevelVadadiDazidev::EnterState(uint32_t state)
         if (!record->HasQuiz())
             return RES_FAIL;
         if (world)
-            world->MoveCameraToMaxXMinY();
+            world->GetCamera().MoveToMaxXMinY();
         SetUpQuiz();
         return RES_OK;
     }
     if (next == kStateArrows) {
         if (state != kSceneStateFresh && world)
-            world->MoveCameraToMaxXMaxY();
+            world->GetCamera().MoveToMaxXMaxY();
         return RES_OK;
     }
     PickToolbarItems(next, StateBlock());
@@ -137,7 +137,7 @@ void CLevelVadadiDazidev::FinishSceneChange(int32_t targetScene)
     CLevelHost* world = World();
     if (!world)
         return;
-    if (static_cast<uint32_t>(targetScene) == world->GetSceneCount())
+    if (static_cast<uint32_t>(targetScene) == world->GetLevels().GetSceneCount())
         EndLevel();
     else
         world->GoToScene(static_cast<uint32_t>(targetScene));
@@ -246,11 +246,11 @@ void CLevelVadadiDazidev::HideTimer(uint32_t seconds)
     CLevel::HideTimer(seconds);
     CLevelHost* world = World();
     CGameData* game = Game();
-    if (!IsSearchState(m_nSceneState) || !world || !game || !world->GetTimer())
+    if (!IsSearchState(m_nSceneState) || !world || !game || !world->GetLevels().GetTimer())
         return;
     const uint32_t live = CountLiveParts(m_nSceneState, false);
     if (live)
-        world->GetTimer()->SetSeconds(static_cast<float>(seconds) +
+        world->GetLevels().GetTimer()->SetSeconds(static_cast<float>(seconds) +
                                       static_cast<float>(live) * game->m_nSecondsPerObject[m_nSceneState]);
 }
 
@@ -290,7 +290,7 @@ void CLevelVadadiDazidev::UseHint()
         if (CHint* hint = world->GetHint())
             hint->StartHint({part.x, part.y, part.radius});
         const float edge = part.y > m_pWorldData->workingHeight * 0.5f ? 65535.0f : -65535.0f;
-        world->MoveCameraTo({part.x, edge, part.radius}, -1.0f);
+        world->GetCamera().MoveTo({part.x, edge, part.radius}, -1.0f);
         return;
     }
 }

@@ -48,8 +48,9 @@ Result CLevelMiniGame::MeasureBoard(uint32_t boardPart, uint32_t columns, uint32
         Failed(m_pDisplay->GetPartUVBounds(boardPart, &m_vUVMin, &m_vUVMax)))
         return RES_FAIL;
     CLevelHost* world = World();
-    const float s =
-        world ? world->GetFitZoomRatio(m_fRefWidth, m_fRefHeight, IsToolbarHeightIgnored(), IsToolbarHidden()) : 1.0f;
+    const float s = world ? world->GetCamera().GetFitZoomRatio(m_fRefWidth, m_fRefHeight, IsToolbarHeightIgnored(),
+                                                               IsToolbarHidden())
+                          : 1.0f;
     m_board.columns = columns;
     m_board.rows = rows;
     m_board.cellWidth = (m_vBoardMax.x - m_vBoardMin.x) / columns * s;
@@ -81,7 +82,7 @@ void CLevelMiniGame::Leave(const CMiniGameExit& exit)
 {
     CLevelHost* world = World();
     if (exit.nextScene != kNoScene && world) {
-        if (exit.nextScene == world->GetSceneCount())
+        if (exit.nextScene == world->GetLevels().GetSceneCount())
             EndLevel();
         else
             world->GoToScene(exit.nextScene);
@@ -161,7 +162,7 @@ void CLevelMiniGame::DrawPartAtZoomedPoint(uint32_t part, const CPoint3& point)
     CLevelHost* world = World();
     if (!m_pDisplay || !scene || !world || part >= m_nPartCount)
         return;
-    const float zoom = world->GetSceneZoom();
+    const float zoom = world->GetCamera().GetSceneZoom();
     Matrix4 placed = scene->m_matView[0];
     const Vector3 shift = ViewTranslation();
     placed.m[12] = shift.x + zoom * point.x - (placed.m[0] * point.x + placed.m[4] * point.y);

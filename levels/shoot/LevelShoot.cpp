@@ -89,8 +89,8 @@ void CLevelShoot::RebuildCellPoints(CLevelShootRecord& record)
     CLevelHost* world = World();
     if (!record.gridMode || !record.cellPoints || !world)
         return;
-    const float kx = world->GetFitZoomRatioX(m_fRefWidth, IsToolbarHidden());
-    const float ky = world->GetFitZoomRatioY(m_fRefHeight, IsToolbarHeightIgnored());
+    const float kx = world->GetCamera().GetFitZoomRatioX(m_fRefWidth, IsToolbarHidden());
+    const float ky = world->GetCamera().GetFitZoomRatioY(m_fRefHeight, IsToolbarHeightIgnored());
     const float w0 = IsToolbarHidden() ? 0.0f : world->GetToolbarSize().x;
     for (uint32_t r = 0; r < record.gridRows; ++r) {
         for (uint32_t c = 0; c < record.gridColumns; ++c) {
@@ -219,7 +219,7 @@ bool CLevelShoot::EndRound(CLevelShootRecord& record)
         m_nSceneState = kSceneStateClickTargets;
     else if (record.winTargetScene == -1)
         world->ReloadSceneWithArgument(static_cast<uint32_t>(record.winArgument));
-    else if (static_cast<uint32_t>(record.winTargetScene) == world->GetSceneCount())
+    else if (static_cast<uint32_t>(record.winTargetScene) == world->GetLevels().GetSceneCount())
         EndLevel();
     else
         world->GoToScene(static_cast<uint32_t>(record.winTargetScene));

@@ -79,7 +79,7 @@ protected:
         CProfileProgress& record = saved.Game().Progress(0, slot);
         record.m_bInUse = record.m_bFinished = record.m_bDateSet = 1;
         record.m_nYear = 2026, record.m_nMonth = 12, record.m_nDay = 9;
-        for (uint32_t level = 0; level < saved.World().GetSceneCount(); ++level)
+        for (uint32_t level = 0; level < saved.World().GetLevels().GetSceneCount(); ++level)
             record.m_pLevelTimes[level] = {600.0f, 1, 0};
     }
     // Waits in another thread until the server has had one more request, then does act (while the

@@ -53,7 +53,7 @@ bool SavedGame::WriteTo(const std::string& appData)
         for (uint32_t slot = 0; slot < kProfileSlotCount; ++slot) {
             const CProfileProgress& record = Game().Progress(mode, slot);
             if (record.m_bInUse || record.m_bFinished)
-                saved = Succeeded(m_world.SaveProfile(slot, mode)) && saved;
+                saved = Succeeded(m_world.GetProfiles().SaveProfileSlot(mode, slot)) && saved;
         }
     std::error_code error;
     fs::copy(m_copy.File("appdata"), appData, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);

@@ -97,7 +97,7 @@ TEST_P(PlayThroughTest, TheStoryIsPlayedThroughAndTheSaveFolderKeepsIt)
     const CProfileProgress& story = game.Progress(0, 0);
     EXPECT_TRUE(story.m_bFinished && story.m_bSent);
     ASSERT_TRUE(story.m_pLevelTimes);
-    const uint32_t levels = saved.World().GetSceneCount();
+    const uint32_t levels = saved.World().GetLevels().GetSceneCount();
     ASSERT_GT(levels, 0u);
     for (uint32_t level = 0; level < levels; ++level)
         EXPECT_TRUE(story.m_pLevelTimes[level].m_nHours != kNoTimeCount && story.m_pLevelTimes[level].m_fUnits != kNoTimeUnits)
@@ -206,6 +206,6 @@ TEST_F(TimedPlayThroughTest, TheTimedModeIsPlayedThroughWithItsTimerRunning)
     const CProfileProgress& timed = saved.Game().Progress(1, 0);
     EXPECT_TRUE(timed.m_bFinished);
     ASSERT_TRUE(timed.m_pLevelTimes);
-    for (uint32_t level = 0; level < saved.World().GetSceneCount(); ++level)
+    for (uint32_t level = 0; level < saved.World().GetLevels().GetSceneCount(); ++level)
         EXPECT_NE(timed.m_pLevelTimes[level].m_fUnits, kNoTimeUnits) << level;
 }

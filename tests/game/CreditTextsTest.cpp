@@ -10,7 +10,7 @@ TEST_P(CreditTextsTest, CreditsEndWithTheTitleTheCommonsAndTheFirstString)
     const std::string tooLong = Table("fr", ".credits_main", {std::u16string(kCreditTextUnits, u'a')});
     m_external[tooLong] = m_files[tooLong];
     Open();
-    ASSERT_EQ(m_world.LoadCredits(0), RES_OK) << "not in the external pak: from the main pak";
+    ASSERT_EQ(m_world.GetTexts().LoadCredits(0), RES_OK) << "not in the external pak: from the main pak";
     EXPECT_EQ(std::u16string(m_world.GetTexts().GetScroll().m_pText.get()),
               Code(u"Made by\nus") + u"MISSING STRING !!!\nMISSING COMMONS STRING !!!\nMISSING STRING !!!\n");
     EXPECT_GT(m_world.GetTexts().GetScroll().m_fHeight, 4 * kFixtureScale);
@@ -18,10 +18,10 @@ TEST_P(CreditTextsTest, CreditsEndWithTheTitleTheCommonsAndTheFirstString)
     Table("en", "", {u"zero", u"Title"}, true);
     Table("en", ".commons", {u"common"}, true);
     Open();
-    ASSERT_EQ(m_world.LoadLanguage(0) + m_world.LoadCredits(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(0) + m_world.GetTexts().LoadCredits(0), RES_OK);
     EXPECT_EQ(std::u16string(m_world.GetTexts().GetScroll().m_pText.get()), Code(u"Made by\nusTitle\ncommon\nzero\n"));
     s_log.clear();
-    EXPECT_EQ(m_world.LoadCredits(1), RES_FAIL);
+    EXPECT_EQ(m_world.GetTexts().LoadCredits(1), RES_FAIL);
     const std::u16string tooBig =
         u"# CVadadiDazidevWorld::OnWhoisTextEx failed! \"" + Utf8ToUtf16(tooLong) + u"\" is too big !!!\n";
     EXPECT_EQ(s_log, tooBig + tooBig) << "the external pak, then the main pak";
@@ -32,7 +32,7 @@ TEST_P(CreditTextsTest, LegalLinksKeepTheirTextAndMoreGamesAreTableOne)
     Table("en", ".copyrights", {u"Plain|text", u"@http://a.example/|x"});
     Table("en", ".moregames", {u"Game A", u"Game B"});
     Open();
-    ASSERT_EQ(m_world.Load_Legals(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().Load_Legals(0), RES_OK);
     ASSERT_EQ(m_world.GetTexts().GetScroll().m_Legals.size(), 2u);
     const CLegalItem& plain = *m_world.GetTexts().GetScroll().m_Legals[0];
     const CLegalItem& link = *m_world.GetTexts().GetScroll().m_Legals[1];

@@ -109,7 +109,7 @@ protected:
         game.m_nSlot = 1;
         ASSERT_EQ(maker.StartNewGame(0), RES_OK);
         game.Progress(0, 1).m_bInUse = 1;
-        ASSERT_EQ(maker.SaveProfile(1, 0), RES_OK);
+        ASSERT_EQ(maker.GetProfiles().SaveProfileSlot(0, 1), RES_OK);
         game.m_nSlot = 0;
         ASSERT_EQ(maker.StartNewGame(0), RES_OK);
         maker.m_nCurrentScene = 0;  // as the scene switch leaves it

@@ -96,9 +96,7 @@ class CLoadWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
-    using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_PicturesAhead;
-    using CVadadiDazidevWorld::m_pScenes;
 };
 
 // The game world over the sample data on the memory renderer, its factories filled as the

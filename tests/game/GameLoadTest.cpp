@@ -57,7 +57,7 @@ public:
 template <Result result>
 class CStubMenuDialog : public CMenuDialog {
 public:
-    explicit CStubMenuDialog(CWorldData* data) : CMenuDialog(data, nullptr, nullptr) {}
+    explicit CStubMenuDialog(CWorldData* data) : CMenuDialog(data, nullptr, nullptr, nullptr, nullptr) {}
     Result Load() override { return result; }
 };
 
@@ -255,15 +255,15 @@ TEST_F(GameLoadTest, TheFinishedStoryShowsItsEndTextBeforeTheOutro)
     CGameData& game = *m_world.GetGameData();
     ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
     m_world.m_nNextScene = kNoIndex;
-    ASSERT_EQ(m_world.GetTooltipCount(), 2u);
-    CGameTooltip* farewell = m_world.GetTooltip(1);
-    for (uint32_t scene = 0; scene < m_world.m_nSceneCount; ++scene) {
+    ASSERT_EQ(m_world.GetLevels().GetTooltipCount(), 2u);
+    CGameTooltip* farewell = m_world.GetLevels().GetTooltip(1);
+    for (uint32_t scene = 0; scene < m_world.GetLevels().GetSceneCount(); ++scene) {
         m_world.m_nCurrentScene = scene;
         // The level's own start checks the tooltips; a mini-game whose files are not loaded here
         // fails its part after that (the sliding puzzle has no pieces).
-        IgnoreResult(m_world.m_pScenes[scene]->Start(14));
-        if (scene + 1 < m_world.m_nSceneCount)
-            m_world.m_pScenes[scene]->Stop();
+        IgnoreResult(m_world.GetLevels().GetScene(scene)->Start(14));
+        if (scene + 1 < m_world.GetLevels().GetSceneCount())
+            m_world.GetLevels().GetScene(scene)->Stop();
         EXPECT_FALSE(farewell->IsDone()) << "not yet in scene " << scene;
     }
     game.Progress(0, game.m_nSlot).m_bFinished = 1;

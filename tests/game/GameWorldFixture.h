@@ -48,26 +48,17 @@ class CTestWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pLabels;
-    using CVadadiDazidevWorld::m_pScenes;
-    using CVadadiDazidevWorld::m_pTimer;
     using CVadadiDazidevWorld::m_pHint;
     using CVadadiDazidevWorld::m_pStars;
-    using CVadadiDazidevWorld::m_pTooltips;
     using CVadadiDazidevWorld::m_fSpeedFactor;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nSceneArgument;
-    using CVadadiDazidevWorld::m_nSceneCount;
-    using CVadadiDazidevWorld::m_nTooltipCount;
-    using CVadadiDazidevWorld::m_pMainFont;
-    using CVadadiDazidevWorld::m_pMusicManager;
     using CVadadiDazidevWorld::m_pToolbar;
     using CVadadiDazidevWorld::m_pMenuDialog;
     using CVadadiDazidevWorld::m_pPopupTuto;
-    using CVadadiDazidevWorld::m_nTooltipBusy;
     using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
-    using CVadadiDazidevWorld::m_bIgnoreMouse, CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
+    using CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
 };
 
 // The game table of the texts, a charset remap that keeps every unit, and the sample's page and
@@ -100,7 +91,7 @@ inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngin
 {
     CGameData& game = *world.GetGameData();
     auto font = std::make_unique<CNotingFont>(world.GetData(), engine);
-    world.m_pMainFont = game.m_pMainFont = font.get();
+    game.m_pMainFont = font.get();
     std::vector<std::u16string> texts;
     for (uint32_t n = 0; n < kTutorialTextBase + kTutorialEntries; ++n)
         texts.push_back(given.count(n) ? given.at(n) : u"T" + Utf8ToUtf16(std::to_string(n)) + u" %d %d");

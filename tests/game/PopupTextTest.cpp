@@ -31,11 +31,12 @@ protected:
                          u"a%db%dc%%d%s%n", u"\\L=" + std::u16string(256, u'1') + u"\\X", u"\\L=9\\Y"});
         Table("en", ".commons", {});
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
-        m_world.m_pLabels.reset(m_screens = new CTestScreens(m_world.GetData(), m_engine, 0));
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
+        m_screens = new CTestScreens(m_world.GetData(), m_engine, 0);
+        m_world.GetLevels().SetLabelsObject(std::unique_ptr<CTestScreens>(m_screens));
         ASSERT_EQ(m_popup.Load(kFixtureScale, kFixtureScale), RES_OK);
         m_popup.SetScreens(nullptr, nullptr, m_screens);
-        m_popup.SetLabels(&m_world);
+        m_popup.SetLabels(&m_world.GetLevels());
     }
     void TearDown() override
     {

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
-        RegisterTestLevelMakers(m_world.GetLevelFactory());
+        RegisterTestLevelMakers(Levels().GetFactory());
         CLevelModel level;
         level.scene.parts.resize(2);
         level.records.resize(3);
@@ -65,8 +65,9 @@ protected:
     }
 
     void WithAudio() { m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData())); }
-    CTestLevel& Level(uint32_t i) { return static_cast<CTestLevel&>(*m_world.m_pScenes[i]); }
-    CTestLevelObject& Object(std::unique_ptr<CSceneObject3D>& object) { return static_cast<CTestLevelObject&>(*object); }
+    CTestLevel& Level(uint32_t i) { return static_cast<CTestLevel&>(*Levels().GetScene(i)); }
+    CTestLevelObject& Object(CSceneObject3D* object) { return static_cast<CTestLevelObject&>(*object); }
+    CLevelSet& Levels() { return m_world.GetLevels(); }
 
     std::map<std::string, std::string> m_files;
 };
@@ -79,33 +80,34 @@ TEST_F(PrepareGameTest, AHandWorkedTwoLevelConstructionMakesEveryObject)
     EXPECT_EQ(Data().m_nConstructionNumber, 7u);
     EXPECT_EQ(Data().m_bTutorial, 1);
     EXPECT_FLOAT_EQ(Data().m_fConstructRatio, 0.5f);
-    ASSERT_EQ(m_world.GetSceneCount(), 2u);
+    ASSERT_EQ(Levels().GetSceneCount(), 2u);
     EXPECT_EQ(Level(0).GetType(), kLevelTypeHiddenObject);
     EXPECT_EQ(Level(1).GetType(), kLevelTypeSliding);
     EXPECT_EQ(Level(1).GetId(), 1u);
     EXPECT_EQ(Level(1).m_nInits, 1u);
     EXPECT_EQ(Level(1).GetRecordCount(), 3u);
-    ASSERT_EQ(m_world.m_nTooltipCount, 1u);
-    EXPECT_EQ(m_world.m_pTooltips[0]->GetType(), kSceneTypeTooltip);
-    EXPECT_EQ(Object(m_world.m_pTooltips[0]).m_nFileLoads, 0u);
-    EXPECT_EQ(Object(m_world.m_pLabels).m_nFileLoads, 1u);
-    EXPECT_EQ(Object(m_world.m_pTimer).m_nInits, 1u);
-    EXPECT_EQ(Object(m_world.m_pTimer).m_nFileLoads, 1u);
+    ASSERT_EQ(Levels().GetTooltipCount(), 1u);
+    EXPECT_EQ(Levels().GetTooltipObject(0)->GetType(), kSceneTypeTooltip);
+    EXPECT_EQ(Object(Levels().GetTooltipObject(0)).m_nFileLoads, 0u);
+    EXPECT_EQ(Object(Levels().GetLabelsObject()).m_nFileLoads, 1u);
+    EXPECT_EQ(Object(Levels().GetTimerObject()).m_nInits, 1u);
+    EXPECT_EQ(Object(Levels().GetTimerObject()).m_nFileLoads, 1u);
     EXPECT_EQ(Data().m_TutorialTable[49], 99u);
     EXPECT_EQ(Data().m_nElementTotal, 2u + 2u + 1u + 1u + 1u);
     EXPECT_EQ(Data().m_nParamTotal, 6u);
     EXPECT_EQ(Data().m_nSoundCount, 0u) << "no audio engine: no sound table";
     EXPECT_EQ(m_world.Release(), RES_OK);
-    EXPECT_EQ(m_world.m_pScenes, nullptr);
+    EXPECT_EQ(Levels().GetScene(0), nullptr);
+    EXPECT_EQ(Levels().GetTimerObject(), nullptr);
 }
 
 TEST_F(PrepareGameTest, NoLevelsGoesOnWithTheTooltips)
 {
     Raw("_construct.raw", ConstructBody({1, {}, 1, 0, 1.0f}));
     ASSERT_EQ(Prepare(), RES_OK);
-    EXPECT_EQ(m_world.GetSceneCount(), 0u);
-    EXPECT_NE(m_world.m_pTooltips[0], nullptr);
-    EXPECT_NE(m_world.m_pTimer, nullptr);
+    EXPECT_EQ(Levels().GetSceneCount(), 0u);
+    EXPECT_NE(Levels().GetTooltipObject(0), nullptr);
+    EXPECT_NE(Levels().GetTimerObject(), nullptr);
 }
 
 TEST_F(PrepareGameTest, AnUnknownLevelTypeFailsWithoutALogLine)
@@ -113,7 +115,7 @@ TEST_F(PrepareGameTest, AnUnknownLevelTypeFailsWithoutALogLine)
     Raw("_construct.raw", ConstructBody({1, {kLevelTypeHiddenObject, 0x4005}, 0, 0, 1.0f}));
     EXPECT_EQ(Prepare(), RES_FAIL);
     EXPECT_EQ(s_log, u"");
-    EXPECT_NE(m_world.m_pScenes[0], nullptr) << "made before the failure, kept for Release";
+    EXPECT_NE(Levels().GetScene(0), nullptr) << "made before the failure, kept for Release";
 }
 
 TEST_F(PrepareGameTest, AMissingFileIsLoggedByItsPath)
@@ -128,7 +130,7 @@ TEST_F(PrepareGameTest, CountsPastTheConstructionFileAreRefused)
 {
     Raw("_construct.raw", ConstructBody({1, {kLevelTypeHiddenObject}, 0, 0, 1.0f}).substr(0, 20));
     EXPECT_EQ(Prepare(), RES_FAIL) << "one level type, but no room for the rest";
-    EXPECT_EQ(m_world.GetSceneCount(), 0u);
+    EXPECT_EQ(Levels().GetSceneCount(), 0u);
     Raw("_construct.raw", ConstructBody({1, {}, 257, 0, 1.0f}));
     EXPECT_EQ(Prepare(), RES_FAIL) << "more tooltips than one byte addresses";
 }
@@ -198,7 +200,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     CProfileProgress& record = Data().Progress(1, 2);
     record.m_bDateSet = 1;
-    ASSERT_EQ(m_world.OnLoadVirginProfile(1, 2), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().LoadBlankProfile(1, 2), RES_OK);
     EXPECT_FLOAT_EQ(record.m_fPlayUnits, 3.0f);
     EXPECT_EQ(record.m_pLevelTimes[1].m_nMinutes, 1);
     EXPECT_EQ(record.m_bDateSet, 1);
@@ -207,7 +209,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     m_files.erase("_raw.full.Win32/_profile.full.raw");
     ASSERT_EQ(Prepare(), RES_OK);
     s_log.clear();
-    EXPECT_EQ(m_world.OnLoadVirginProfile(0, 0), RES_FAIL);
+    EXPECT_EQ(m_world.GetProfiles().LoadBlankProfile(0, 0), RES_FAIL);
     EXPECT_EQ(s_log, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"_raw.full.Win32/_profile.full.raw\" is "
                      u"missing !!!\n");
 }

@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
-        m_world.m_nSceneCount = 2;
-        m_world.m_nTooltipCount = 1;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 1), RES_OK);
         Data().m_nElementTotal = 7;
         Data().m_nParamTotal = 5;
         for (uint32_t slot = 0; slot < kProfileSectionCount; ++slot) {
@@ -128,14 +127,14 @@ TEST_F(ProfilesTest, SlotFilesAreSavedLoadedAndResetToAnEmptyFileThatIsRefused)
     LoadAndWrite(kKnownProfile, RES_OK);
     std::swap(Record().m_pLevelTimes, Data().Progress(1, 2).m_pLevelTimes);
     static_cast<CProgressFields&>(Data().Progress(1, 2)) = Record();
-    ASSERT_EQ(m_world.SaveProfile(2, 1), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().SaveProfileSlot(1, 2), RES_OK);
     EXPECT_EQ(TempDir::Read(SaveFile("profile_timed_full_2.sav")), kKnownProfile);
     ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     CProfileProgress& timed = Data().Progress(1, 2);
     EXPECT_EQ(timed.m_pLevelTimes[0].m_fUnits, 10.0f);
 
     WStrCopy(Data().m_szProfileNames[2], kProfileNameUnits, u"Eve");
-    ASSERT_EQ(m_world.ResetProfileSlot(1, 2, true), RES_OK);
+    ASSERT_EQ(m_world.GetProfiles().ResetProfileSlot(1, 2, true), RES_OK);
     EXPECT_EQ(TempDir::Read(SaveFile("profile_timed_full_2.sav")), "");
     EXPECT_EQ(Data().m_szProfileNames[2][0], 0);
     EXPECT_EQ(timed.m_bInUse + timed.m_bDateSet + timed.m_FirstVisit[0], 0);
@@ -153,16 +152,16 @@ TEST_F(ProfilesTest, PlayTimeCarriesAndTheBestTimeKeepsTheShorter)
     r.m_fPlayUnits = 1799.0f, r.m_nPlayMinutes = 59, r.m_nPlayHours = 0;
     r.m_pLevelTimes[1] = {1799.0f, 0, 0};
     m_world.GetData()->frameFactor = 2.0;
-    m_world.AddPlayTime(0, 0);  // no current level: the record only
+    m_world.GetProfiles().AddPlayTime(0, 0);  // no current level: the record only
     EXPECT_EQ(r.m_fPlayUnits + r.m_nPlayMinutes, 61.0f);  // 60 minutes wait for the next one
     m_world.m_nCurrentScene = 1;
     m_world.GetData()->frameFactor = 1800.0;
-    m_world.AddPlayTime(0, 0);
+    m_world.GetProfiles().AddPlayTime(0, 0);
     EXPECT_EQ(r.m_nPlayHours * 100 + r.m_nPlayMinutes, 101);
     EXPECT_EQ(r.m_pLevelTimes[1].m_fUnits + r.m_pLevelTimes[1].m_nMinutes, 1800.0f);
     EXPECT_EQ(r.m_pLevelTimes[0].m_fUnits, kNoTimeUnits);  // no time is never added to
     r.m_bFinished = 1;
-    m_world.AddPlayTime(0, 0);
+    m_world.GetProfiles().AddPlayTime(0, 0);
     EXPECT_EQ(r.m_nPlayHours * 100 + r.m_nPlayMinutes, 101) << "a finished game's clock stands";
     EXPECT_EQ(r.m_pLevelTimes[1].m_fUnits + r.m_pLevelTimes[1].m_nMinutes, 1800.0f);
     r.m_bFinished = 0;

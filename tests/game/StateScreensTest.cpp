@@ -132,13 +132,13 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
     CGameLevel& level = *m_world.GetCurrentLevel();
     ASSERT_FALSE(level.IsToolbarHidden());
     CToolbar& toolbar = *m_world.GetToolbar();
-    ASSERT_GT(m_world.GetTooltipCount(), 0u);
-    m_world.ShowTooltip(0);
+    ASSERT_GT(m_world.GetLevels().GetTooltipCount(), 0u);
+    m_world.GetLevels().ShowTooltip(0);
     ExpectEveryWidgetDrawn(GS_IN_GAME, {{"level", [&level] { level.Render(); }},
                                         {"toolbar strip", [&toolbar] { toolbar.RenderToolbarStrip(); }},
                                         {"menubar", [&toolbar] { toolbar.RenderMenubar(); }},
                                         {"hint", [this] { m_world.GetHint()->RenderAt(0.0f); }},
-                                        {"tooltips", [this] { m_world.DrawTooltips(); }}});
+                                        {"tooltips", [this] { m_world.GetLevels().DrawTooltips(); }}});
     ExpectEveryWidgetDrawn(GS_LEVEL_MESSAGE, {Backdrop(), Background(), NavButtons()});
     ExpectEveryWidgetDrawn(GS_ABUSE_PENALTY,
                            {Backdrop(),

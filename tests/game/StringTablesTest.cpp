@@ -31,13 +31,13 @@ TEST_P(StringTablesTest, CommonsFollowTheMainTableAndTheTitleFollowsTheLanguage)
             g_title = text;
         return RES_OK;
     });
-    ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
     EXPECT_EQ(Data().m_GameStrings.m_pOffsets[3] * 100 + Data().m_GameStrings.m_nCount * 10 + Data().m_nCommonsCount,
               1452u);
     EXPECT_EQ(String(3) + String(4) + g_title, Code(u"c0c1") + u"tite");
     EXPECT_EQ(String(5), kMissingString);
     EXPECT_EQ(CPopupText::GetString(5, 2, m_world.GetData()), nullptr);
-    ASSERT_EQ(m_world.LoadLanguage(1), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(1), RES_OK);
     EXPECT_EQ(g_title, u"Titre");
 }
 
@@ -65,11 +65,11 @@ TEST_P(StringTablesTest, ALanguageChangeLoadsTheShownMenuAndTheLabelsAgain)
     Open();
     CCountedFiles<CScreenLayeredMenu> shown(m_world.GetData(), m_engine, 0);
     auto* labels = new CCountedFiles<CSceneObject3D>(m_world.GetData(), m_engine, 0);
-    m_world.m_pLabels.reset(labels);
+    m_world.GetLevels().SetLabelsObject(std::unique_ptr<CSceneObject3D>(labels));
     for (CSceneObject* object : {static_cast<CSceneObject*>(&shown), static_cast<CSceneObject*>(labels)})
         ASSERT_EQ(object->CSceneObject::LoadFiles(), RES_OK);
     m_world.m_pMenuCurrent = &shown;
-    ASSERT_EQ(m_world.LoadLanguage(1), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(1), RES_OK);
     m_world.m_pMenuCurrent = nullptr;
     EXPECT_EQ(shown.m_unloads * 10 + shown.m_loads, 11);
     EXPECT_EQ(labels->m_unloads * 10 + labels->m_loads, 11);
@@ -90,15 +90,15 @@ TEST_P(StringTablesTest, ADamagedLanguageLeavesThePreviousOneInForce)
         if (bytes.empty())
             m_files.erase(name);
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         const char16_t* units = Data().m_GameStrings.m_pUnits.get();
-        EXPECT_EQ(m_world.LoadLanguage(1), RES_FAIL) << name << " " << bytes.size();
+        EXPECT_EQ(m_world.GetTexts().LoadLanguage(1), RES_FAIL) << name << " " << bytes.size();
         EXPECT_EQ(Data().m_GameStrings.m_pUnits.get(), units);
         EXPECT_EQ(Data().m_nLanguage * 100 + Data().m_GameStrings.m_nCount, 5u);
         m_files[m_fr] = fr;
         m_files[m_frCommons] = commons;
     }
-    EXPECT_EQ(m_world.LoadLanguage(kLanguageNone), RES_FAIL);
+    EXPECT_EQ(m_world.GetTexts().LoadLanguage(kLanguageNone), RES_FAIL);
 }
 
 TEST_P(StringTablesTest, TheLanguageIsTheChosenTheSystemsOrTheFirstAvailable)
@@ -116,7 +116,7 @@ TEST_P(StringTablesTest, TheLanguageIsTheChosenTheSystemsOrTheFirstAvailable)
         IgnoreResult(m_world.GetTexts().ScanLanguages());
         Data().m_nLanguage = chosen;
         Data().m_bLanguageForced = 1;
-        EXPECT_EQ(m_world.ChooseLanguage(), languages ? RES_OK : RES_FAIL);
+        EXPECT_EQ(m_world.GetTexts().ChooseLanguage(), languages ? RES_OK : RES_FAIL);
         EXPECT_EQ(Data().m_nLanguage * 10 + Data().m_bLanguageForced, loaded * 10 + (chosen == loaded));
         EXPECT_EQ(Data().m_nLanguageCount, languages);
     }

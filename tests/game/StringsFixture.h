@@ -54,7 +54,7 @@ protected:
         m_font.reset(fontType == kFontTypeCharset ? m_charset = new CVarnFontCharset(data, m_engine)
                                                   : new CVarnFont(data, m_engine));
         ASSERT_EQ(m_font->Create(kFontScreenText, 64), RES_OK);
-        m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+        Data().m_pMainFont = m_font.get();
         if (!m_charset)
             return LoadFixtureGlyphs(m_font.get());
         ASSERT_EQ(m_charset->LoadCharsetFromFile(Utf8ToUtf16(BakedCharset() + ".charset").c_str()), RES_OK);

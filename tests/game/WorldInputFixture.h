@@ -57,12 +57,11 @@ struct CInputTooltip : CGameTooltip {
 // The world in game on a new input level with that many tooltips; returns the level.
 inline CInputLevel& PlayInputLevel(CTestWorld& world, uint32_t tooltips, std::string& log)
 {
-    world.m_pScenes = std::make_unique<std::unique_ptr<CGameLevel>[]>(1);
-    world.m_pScenes[0] = std::make_unique<CInputLevel>(world.GetData(), log);
-    world.m_nSceneCount = 1, world.m_nCurrentScene = 0, world.m_nState = GS_IN_GAME;
-    world.m_pTooltips = std::make_unique<std::unique_ptr<CSceneObject3D>[]>(tooltips);
-    world.m_nTooltipCount = tooltips;
+    CLevelSet& levels = world.GetLevels();
+    EXPECT_EQ(levels.Resize(1, tooltips), RES_OK);
+    levels.SetScene(0, std::make_unique<CInputLevel>(world.GetData(), log));
+    world.m_nCurrentScene = 0, world.m_nState = GS_IN_GAME;
     for (uint32_t i = 0; i < tooltips; ++i)
-        world.m_pTooltips[i] = std::make_unique<CInputTooltip>(world.GetData(), i, log);
-    return static_cast<CInputLevel&>(*world.m_pScenes[0]);
+        levels.SetTooltipObject(i, std::make_unique<CInputTooltip>(world.GetData(), i, log));
+    return static_cast<CInputLevel&>(*levels.GetScene(0));
 }

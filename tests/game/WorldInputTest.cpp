@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(abuse.GetMisses() * 1000.0f + abuse.GetTimer(), misses * 1000.0f + timer);
         EXPECT_EQ(std::exchange(m_world.m_nPendingState, GS_NONE), pending);
     }
-    CInputTooltip& Tooltip(uint32_t n) { return static_cast<CInputTooltip&>(*m_world.m_pTooltips[n]); }
+    CInputTooltip& Tooltip(uint32_t n) { return static_cast<CInputTooltip&>(*m_world.GetLevels().GetTooltipObject(n)); }
 
     std::string m_log;
     CInputLevel* m_level = nullptr;
@@ -63,18 +63,18 @@ protected:
 TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATakenPress)
 {
     m_level->dragEnabled = true;
-    m_world.m_nTooltipCount = 0;
+    ASSERT_EQ(m_world.GetLevels().Resize(1, 0), RES_OK);
     for (auto [dx, expected] : {std::pair{2.9f, "click 102,100 "}, {3.0f, ""}, {3.1f, "release 103,100 "}}) {
         m_log.clear();
         SetPointer(100, 100, 100 + dx, 100);
-        EXPECT_EQ(m_world.OnMouseLeftDown(100, 100, 0), RES_FAIL) << "the reactions answer a failure";
-        EXPECT_EQ(m_world.OnMouseLeftUp(100 + dx, 100, 0), RES_FAIL);
+        EXPECT_EQ(m_world.GetInput().OnMouseLeftDown(100, 100, 0), RES_FAIL) << "the reactions answer a failure";
+        EXPECT_EQ(m_world.GetInput().OnMouseLeftUp(100 + dx, 100, 0), RES_FAIL);
         EXPECT_EQ(m_log, expected) << dx;
     }
     m_log.clear();
-    m_world.m_bIgnoreMouse = 1;
+    m_world.GetInput().SetMouseIgnored(true);
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);  // dropped: the press point is the last one
-    m_world.m_bIgnoreMouse = 0;
+    m_world.GetInput().SetMouseIgnored(false);
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
     m_world.m_nState = GS_MAIN_MENU;
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);
@@ -82,7 +82,7 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
     EXPECT_EQ(m_log, "") << "a dropped press, or one taken in the menu, leaves no click";
     Data().m_fMaxZoomRefRatio = 2.0f;
-    m_world.m_bIgnoreMouse = 1;
+    m_world.GetInput().SetMouseIgnored(true);
     EXPECT_EQ(Send(WM_MOUSEWHEEL, 0, 0, MAKEWPARAM(0, WORD(-120))), RES_OK);
     EXPECT_EQ(m_world.GetCamera().GetWheelStep(), 0.0f) << "dropped until the next frame";
     EXPECT_EQ(m_world.Update(), RES_OK);
@@ -107,14 +107,14 @@ TEST_P(GameWorldInputTest, AClickGoesToTheFirstTakerInOrder)
     Tooltip(1).clickResult = RES_FAIL;
     Data().m_bDebugKeys = 1;  // the hint needs no charge
     EXPECT_EQ(Click(30, 738), "tooltip0 tooltip1 hint ");
-    m_world.m_nTooltipCount = 0;
+    ASSERT_EQ(m_world.GetLevels().Resize(1, 0), RES_OK);
     EXPECT_EQ(Click(500, 740) + Click(30, 505), "") << "the strip, then menubar button 0";
     EXPECT_EQ(m_world.m_nPendingState, GS_FADE_TO_LOADING);
 }
 
 TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCountsNot)
 {
-    m_world.m_nTooltipCount = 0;
+    ASSERT_EQ(m_world.GetLevels().Resize(1, 0), RES_OK);
     Click(500, 300), ExpectCount(1, 0.0f);
     Click(500, 300), ExpectCount(2, 0.0f, GS_ABUSE_PENALTY);
     EXPECT_EQ(m_world.GetClickAbuse().GetPenaltyTime(), 60.0f);
@@ -137,7 +137,10 @@ TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCou
     m_level->m_nSceneState = 0, m_level->penaltyFree = true;
     Click(500, 300), ExpectCount(1, 30.0f);
     m_level->penaltyFree = false, m_world.GetClickAbuse().SetTimer(0.0f);
-    m_world.m_nTooltipCount = 2, Tooltip(0).clickResult = RES_OK, Data().m_bDebugKeys = 1;
+    ASSERT_EQ(m_world.GetLevels().Resize(1, 2), RES_OK);
+    for (uint32_t i = 0; i < 2; ++i)
+        m_world.GetLevels().SetTooltipObject(i, std::make_unique<CInputTooltip>(m_world.GetData(), i, m_log));
+    Tooltip(0).clickResult = RES_OK, Data().m_bDebugKeys = 1;
     std::string taken = Click(500, 300);  // a tooltip, the hint, a menubar button, the strip
     Tooltip(0).clickResult = RES_FAIL;
     for (auto [x, y] : {std::pair{30, 738}, {30, 575}, {500, 740}})

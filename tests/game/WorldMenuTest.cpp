@@ -151,14 +151,14 @@ TEST_F(WorldMenuTest, TheActionCodesLeadOnAndReleaseSavesTheGame)
     Walk({kLineMoreGames});
     m_world.GetFader()->StopFade();
     Frame();
-    ASSERT_NE(m_world.GetMoreGamesPage(), nullptr);
+    ASSERT_NE(m_world.GetMoreGames().GetPage(), nullptr);
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MORE_GAMES});
-    EXPECT_GT(m_world.GetMoreGamesPage()->GetListedCount(), 0u);
+    EXPECT_GT(m_world.GetMoreGames().GetPage()->GetListedCount(), 0u);
     m_world.GetFader()->StopFade();
     Frame();
     Walk({kClose});
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
-    EXPECT_EQ(m_world.GetMoreGamesPage(), nullptr);
+    EXPECT_EQ(m_world.GetMoreGames().GetPage(), nullptr);
 
     // A link is kept for the quit, which is asked, and forgotten when declined; a new time-attack
     // game queues the first level and Release saves its record.

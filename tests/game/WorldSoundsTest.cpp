@@ -1,3 +1,4 @@
+#include "game/GameComponents.h"
 #include "game/screens/Stars.h"
 #include "game/sounds/KvoMusicManager.h"
 #include "game/widgets/Hint.h"
@@ -54,10 +55,11 @@ protected:
         g.m_pSounds.reset(new CSoundBankEntry[3]{
             {m_engine->CreateAudio(0, 0), 0}, {m_engine->CreateAudio(0, 0), 0}, {m_engine->CreateAudio(0, 0), 0}});
         g.m_nSoundCount = 3;
-        m_world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[2]);
-        for (uint32_t i = 0; i < 2; ++i)
-            m_world.m_pScenes[i].reset(m_levels[i] = new CCountingLevel(m_world.GetData()));
-        m_world.m_nSceneCount = 2;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 0), RES_OK);
+        for (uint32_t i = 0; i < 2; ++i) {
+            m_levels[i] = new CCountingLevel(m_world.GetData());
+            m_world.GetLevels().SetScene(i, std::unique_ptr<CGameLevel>(m_levels[i]));
+        }
         ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
     }
     void TearDown() override
@@ -66,6 +68,7 @@ protected:
         GameWorldTest::TearDown();
     }
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+    CWorldSounds& Sounds() { return m_world.GetSounds(); }
     CTestSound* Sound(uint16_t index) { return static_cast<CTestSound*>(Data().m_pSounds[index].m_pSound); }
     uint32_t State(uint16_t index) { return Data().m_pSounds[index].m_nState; }
     // The hint and the stars with the catch sound of these bank indexes.
@@ -86,46 +89,47 @@ protected:
 
 TEST_F(WorldSoundsTest, ASoundSurvivesOneSweepAndAMissingOneIsTriedAgain)
 {
-    m_world.AddAudio(0, 1);
+    Sounds().AddAudio(0, 1);
     EXPECT_EQ(State(0), 1u);
     EXPECT_EQ(Sound(0)->IsLooping(), 1);
     EXPECT_EQ(Sound(0)->m_fVolume, 1.0f);
-    m_world.ReleaseUnusedSounds();
+    Sounds().ReleaseUnusedSounds();
     EXPECT_EQ(State(0), 2u) << "one sweep survived";
-    m_world.ReleaseUnusedSounds();
+    Sounds().ReleaseUnusedSounds();
     EXPECT_EQ(State(0), 0u);
     EXPECT_EQ(Sound(0)->m_nReleases, 1);
 
-    m_world.AddAudio(1, 0);
-    m_world.AddAudio(1, 0);
+    Sounds().AddAudio(1, 0);
+    Sounds().AddAudio(1, 0);
     EXPECT_EQ(State(1), 0u);
     size_t missing = 0;
     for (size_t at = s_log.find(u"b.wav\" is missing"); at != std::u16string::npos; at = s_log.find(u"b.wav\" is missing", at + 1))
         ++missing;
     EXPECT_EQ(missing, 2u) << "retried";
-    m_world.AddAudio(3, 0);  // the count: refused, nothing changes
+    Sounds().AddAudio(3, 0);  // the count: refused, nothing changes
     EXPECT_EQ(State(0) * 10 + State(1), 0u);
-    m_world.MarkAudio(0);
+    Sounds().MarkAudio(0);
     EXPECT_EQ(State(0), 0u) << "an unloaded sound stays unloaded";
-    m_world.AddAudio(0, 0);
-    m_world.MarkAudio(0);  // kept by a level
+    Sounds().AddAudio(0, 0);
+    Sounds().MarkAudio(0);  // kept by a level
     for (int sweep = 0; sweep < 3; ++sweep)
-        m_world.ReleaseUnusedSounds();
+        Sounds().ReleaseUnusedSounds();
     EXPECT_EQ(State(0), 3u);
     EXPECT_TRUE(Sound(0)->m_bLoaded);
-    m_world.AddAudio(0, 0);
+    Sounds().AddAudio(0, 0);
     EXPECT_EQ(State(0), 1u) << "used again, swept again";
 }
 
 TEST_F(WorldSoundsTest, TheMusicStopsAtZeroPlaysAgainAndOtherwiseOnlyChangesItsVolume)
 {
-    m_world.m_pMusicManager = std::make_unique<CKvoMusicManager>(m_world.GetData(), m_engine);
-    ASSERT_EQ(m_world.m_pMusicManager->Load(), RES_OK);
-    auto* music = static_cast<CTestSound*>(m_world.m_pMusicManager->GetSound());
+    CWorldComponentFactory factory;
+    RegisterGameComponents(factory);
+    ASSERT_EQ(Sounds().MakeMusicManager(factory, nullptr), RES_OK);
+    auto* music = static_cast<CTestSound*>(Sounds().GetMusicManager()->GetSound());
     EXPECT_TRUE(music->IsLooping());
     for (auto [volume, playing] : {std::pair{0.0f, false}, {0.5f, true}, {0.7f, true}}) {
         Data().m_fMusicVolume = volume;
-        m_world.ApplyMusicVolume();
+        Sounds().ApplyMusicVolume();
         EXPECT_EQ(music->m_bPlaying, playing);
         EXPECT_EQ(music->m_fVolume, volume);
     }

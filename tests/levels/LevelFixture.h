@@ -63,12 +63,10 @@ protected:
         Game().m_nAddSecondsPerStar = 15;
         Game().m_nMode = 0;
         RandomSeed(Data()->random, 7);
-        m_world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[2]);
-        m_world.m_nSceneCount = 2;
+        ASSERT_EQ(m_world.GetLevels().Resize(2, 1), RES_OK);
         m_world.m_nCurrentScene = 0;
-        m_world.m_pTimer.reset(m_timer = new CLevelTimer(Data(), Engine(), 0));
-        m_world.m_pTooltips.reset(new std::unique_ptr<CSceneObject3D>[1]);
-        m_world.m_nTooltipCount = 1;
+        m_timer = new CLevelTimer(Data(), Engine(), 0);
+        m_world.GetLevels().SetTimerObject(std::unique_ptr<CLevelTimer>(m_timer));
     }
 
     virtual uint32_t StarsPerLevel() const { return 4; }
@@ -90,7 +88,7 @@ protected:
     CLevelUnderTest& MakeLevel(const CLevelModel& model)
     {
         auto* level = new CLevelUnderTest(Data(), Engine());
-        m_world.m_pScenes[0].reset(level);
+        m_world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
         EXPECT_EQ(level->Init(), RES_OK);
         CSceneTestStream stream(LevelBody(model));
         EXPECT_EQ(level->LoadDescription(&stream), RES_OK);
@@ -101,7 +99,7 @@ protected:
     CLevelTooltip& MakeTooltip(const CTooltipModel& model)
     {
         auto* tooltip = new CLevelTooltip(Data(), Engine(), 0);
-        m_world.m_pTooltips[0].reset(tooltip);
+        m_world.GetLevels().SetTooltipObject(0, std::unique_ptr<CSceneObject3D>(tooltip));
         EXPECT_EQ(tooltip->Init(), RES_OK);
         CSceneTestStream stream(TooltipBody(model));
         EXPECT_EQ(tooltip->ReadDescription(&stream), RES_OK);

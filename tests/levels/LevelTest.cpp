@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
-        m_world.m_nSceneCount = 3;
+        ASSERT_EQ(m_world.GetLevels().Resize(3, 0), RES_OK);
     }
 
     Result Describe(const std::string& bytes)

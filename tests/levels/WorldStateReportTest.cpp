@@ -164,7 +164,7 @@ TEST_P(SceneStateReportTest, TheQuizReportsItsAnswersWhereTheyAreChosen)
     r.answers[0].text = 1, r.answers[2].text = 2;
     Table("en", ".commons", {u"Question?", u"Yes, sure", u"No"});
     Open();
-    ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
     Start(Scene({Part(1, kLive, 0, 100, 100)}, r));
     ASSERT_EQ(m_level->GetSceneState(), kStateQuiz);
     const CRandomMT random = m_world.GetData()->random;

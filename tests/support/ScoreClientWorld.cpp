@@ -1,12 +1,11 @@
 #include "tests/support/ScoreClientWorld.h"
 
-#include "core/Stream.h"
 #include "engine3d/ObjectTypes.h"
 
-CScoreClientWorld::CScoreClientWorld(CParamsReader& gameSettings, uint32_t levels)
-    : m_settings(gameSettings), m_levels(levels)
+CScoreClientWorld::CScoreClientWorld(CParamsReader& gameSettings, uint32_t levels) : m_settings(gameSettings)
 {
     m_world.GetData()->gameData = &m_game;
+    IgnoreResult(SetLevels(levels));
 }
 
 Result CScoreClientWorld::Open()
@@ -21,8 +20,12 @@ uint32_t CScoreClientWorld::GetCurrentSceneIndex() const
     return kNoIndex;
 }
 
-bool CScoreClientWorld::WriteGameState(CStream& stream)
+uint32_t CScoreClientWorld::GetNextScene() const
 {
-    const uint32_t scenes[3] = {kNoIndex, kNoIndex, kNoIndex};
-    return stream.Write(scenes, sizeof(uint32_t), 3);
+    return kNoIndex;
+}
+
+uint32_t CScoreClientWorld::GetSceneArgument() const
+{
+    return kNoIndex;
 }

@@ -339,7 +339,7 @@ TEST_F(DataBuilderTest, TheBlankProfilesTotalsAreTheGamesOwn)
 {
     std::string err;
     ASSERT_EQ(Build(&err), 0) << err;
-    RegisterTestLevelMakers(m_world.GetLevelFactory());
+    RegisterTestLevelMakers(m_world.GetLevels().GetFactory());
     m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData()));
     const std::u16string pak = Utf8ToUtf16(Output("VadadiDazidev_full_Win32.pak"));
     ASSERT_EQ(m_world.SetParameters(nullptr, &m_game, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr), RES_OK);
@@ -354,13 +354,13 @@ TEST_F(DataBuilderTest, TheBlankProfilesTotalsAreTheGamesOwn)
     EXPECT_EQ(std::u16string(&Data().m_pSoundNames[0]), u"click.wav");
     EXPECT_EQ(Data().m_nConstructionNumber, 3u);
     EXPECT_EQ(Data().m_TutorialTable[1], 6u);
-    const CTestLevel& first = static_cast<CTestLevel&>(*m_world.m_pScenes[0]);
+    const CTestLevel& first = static_cast<CTestLevel&>(*m_world.GetLevels().GetScene(0));
     EXPECT_EQ(first.GetCurrentRecord(), 1u);
-    EXPECT_EQ(m_world.m_pScenes[1]->GetType(), kLevelTypeSliding);
+    EXPECT_EQ(m_world.GetLevels().GetScene(1)->GetType(), kLevelTypeSliding);
     EXPECT_EQ(Data().m_nElementTotal, 3u + 2u + 1u + 1u);
     EXPECT_EQ(Data().m_nParamTotal, 3u);
     ASSERT_EQ(m_world.GetProfiles().LoadProfiles(), RES_OK);
-    EXPECT_EQ(m_world.OnLoadVirginProfile(0, 1), RES_OK) << "the counts and totals match";
+    EXPECT_EQ(m_world.GetProfiles().LoadBlankProfile(0, 1), RES_OK) << "the counts and totals match";
 }
 
 // Each type's part is read by the game's level of that type, and a level fresh from its file
@@ -372,7 +372,7 @@ TEST_F(DataBuilderTest, EachLevelTypesPartReadsBackAndSavesAsItsFreshSection)
     CSourceErrors errors;
     ASSERT_TRUE(ReadGameSource(m_src, &source, errors)) << errors.Text();
     ASSERT_EQ(source.levels.size(), 4u);
-    m_world.m_nSceneCount = 4;
+    ASSERT_EQ(m_world.GetLevels().Resize(4, 0), RES_OK);
     CLevelVadadiDazidev scene(m_world.GetData(), nullptr, 0);
     CLevelJigsaw jigsaw(m_world.GetData(), nullptr, 1);
     CLevelShoot shoot(m_world.GetData(), nullptr, 2);

@@ -194,7 +194,7 @@ protected:
 
     // Where the world's fields start in a profile: after the header and the progress record with
     // its level times.
-    size_t WorldFieldsAt() { return 18 + 27 + size_t{m_world.GetSceneCount()} * 6; }
+    size_t WorldFieldsAt() { return 18 + 27 + size_t{m_world.GetLevels().GetSceneCount()} * 6; }
     // Where the hint's section starts: after the world's fields.
     size_t HintAt() { return WorldFieldsAt() + 37; }
 
@@ -218,19 +218,19 @@ TEST_F(SampleGame, EveryLevelAndTheNoteSaveTheirBlankProfileSections)
     CGameSource source;
     CSourceErrors errors;
     ASSERT_TRUE(ReadGameSource(Env("VD_BINARY_DIR") + "/sample_source", &source, errors)) << errors.Text();
-    ASSERT_EQ(m_world.GetSceneCount(), source.levels.size());
+    ASSERT_EQ(m_world.GetLevels().GetSceneCount(), source.levels.size());
     for (uint32_t i = 0; i < source.levels.size(); ++i) {
-        CGameLevel* level = m_world.GetScene(i);
+        CGameLevel* level = m_world.GetLevels().GetScene(i);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->GetType(), source.levels[i].type);
         CStringStream saved;
         ASSERT_EQ(level->SaveObjects(&saved), RES_OK);
         EXPECT_EQ(saved.m_bytes, FreshLevelSection(source.levels[i])) << "level " << i;
     }
-    ASSERT_EQ(m_world.GetTooltipCount(), 2u) << "the note and the farewell";
+    ASSERT_EQ(m_world.GetLevels().GetTooltipCount(), 2u) << "the note and the farewell";
     for (uint32_t i = 0; i < 2; ++i) {
         CStringStream tooltip;
-        ASSERT_EQ(m_world.GetTooltip(i)->SaveObjects(&tooltip), RES_OK);
+        ASSERT_EQ(m_world.GetLevels().GetTooltip(i)->SaveObjects(&tooltip), RES_OK);
         EXPECT_EQ(tooltip.m_bytes, FreshTooltipSection(source.tooltips[i].model)) << "tooltip " << i;
     }
     EXPECT_EQ(Count(u"failed"), 0u) << Utf16ToUtf8(s_log);
@@ -320,7 +320,7 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
         }, 2000);
     };
     auto finished = [&] { return m_world.GetState() == GS_OUTRO_MENU; };
-    auto level = [&](uint32_t scene) { return static_cast<CLevel*>(m_world.GetScene(scene)); };
+    auto level = [&](uint32_t scene) { return static_cast<CLevel*>(m_world.GetLevels().GetScene(scene)); };
     // A click on a point of the current scene, where the camera shows it; RES_OK when it hit.
     auto click = [&](float x, float y) {
         const float* m = m_world.GetGameData()->m_matView[0].m;
@@ -352,7 +352,7 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
             if (state == kQuiz) {
                 // The study's desk note: done once its objects are collected.
                 if (scene == 0) {
-                    EXPECT_TRUE(m_world.GetTooltip(0)->IsDone());
+                    EXPECT_TRUE(m_world.GetLevels().GetTooltip(0)->IsDone());
                 }
                 // Once the quiz page is up, a release on the upper answer's button, just above its
                 // text, then Return for the next button.
@@ -427,7 +427,7 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
         {kLevelTypeShoot, playShoot}, {kLevelTypeSliding, playSliding}};
 
     std::set<uint32_t> played;
-    for (uint32_t visit = 0; visit <= m_world.GetSceneCount() && !finished(); ++visit) {
+    for (uint32_t visit = 0; visit <= m_world.GetLevels().GetSceneCount() && !finished(); ++visit) {
         ASSERT_TRUE(play([&] { return m_world.GetState() == GS_IN_GAME || finished(); }));
         if (finished())
             break;
@@ -440,11 +440,11 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
         players.at(type)(scene);
         ASSERT_TRUE(play([&] { return m_world.m_nCurrentScene != scene || finished(); })) << "the level not left";
         if (type == kLevelTypeHiddenObject && scene == 0) {
-            EXPECT_TRUE(m_world.GetTooltip(0)->IsHidden()) << "the study's leave actions put the note away";
+            EXPECT_TRUE(m_world.GetLevels().GetTooltip(0)->IsHidden()) << "the study's leave actions put the note away";
         }
     }
     EXPECT_TRUE(play(finished)) << "the last level ends the story";
-    EXPECT_EQ(played.size(), m_world.GetSceneCount()) << "every level played";
+    EXPECT_EQ(played.size(), m_world.GetLevels().GetSceneCount()) << "every level played";
     // The finish saved the finished record with the last level's reward at once.
     const std::string saved = TempDir::Read(m_dir.File("appdata/Kvo Adventure/VadadiDazidev/"
                                                        "VadadiDazidev.v1.profile_normal_full_0.sav"));

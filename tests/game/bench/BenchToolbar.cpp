@@ -26,12 +26,15 @@ namespace {
 constexpr uint32_t kItems = 20;
 constexpr int kFrames = 5000;
 
-// The language texts' view of the bench: the world's data block and the fixture font.
+// The language texts' view of the bench: the world's data block and the fixture font; no host
+// and nothing on screen to follow the language.
 class CBenchTextsHost : public CLanguageTextsHost {
 public:
     CBenchTextsHost(const CWorld& world, CVarnFont& font) : m_world(world), m_font(font) {}
     CWorldData* GetData() const override { return m_world.GetData(); }
     CVarnFont* GetMainFont() const override { return &m_font; }
+    Result RaiseHostEvent(uint32_t) override { return RES_OK; }
+    void OnLanguageLoaded() override {}
 
 private:
     const CWorld& m_world;

@@ -8,20 +8,25 @@
 #include "game/SizeFromName.h"
 #include "game/menus/MenuWebClient.h"
 #include "game/menus/MenuWorld.h"
+#include "game/menus/WebLinks.h"
+#include "game/saves/ProfileFiles.h"
+#include "game/sounds/SoundBank.h"
 #include "tests/game/StringsFixture.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/PrimitiveProbe.h"
 
 namespace {
 
-// The world's side, each call noted.
-class CTestMenuWorld : public CMenuWorld {
+// The world's side, its sound bank and links, each call noted.
+class CTestMenuWorld : public CMenuWorld, public CSoundBank, public CWebLinks, public CProfileSlots {
 public:
     void Quit() override { calls += "quit "; }
     void ChangeLanguage(uint32_t language) override { calls += "language" + std::to_string(language) + " "; }
     void ApplyMusicVolume() override { calls += "music "; }
     void ApplySoundVolume() override { calls += "sound "; }
     void AddAudio(uint16_t sound, uint8_t) override { calls += "audio" + std::to_string(sound) + " "; }
+    void MarkAudio(uint16_t) override {}
+    void SetBankVolume(float) override {}
     void OpenWebLink(const char16_t*) override { calls += "link "; }
     Result ToggleFullscreen(uint8_t) override { return RES_OK; }
     bool IsFadeOver() const override { return true; }
@@ -35,6 +40,9 @@ public:
         resets += std::to_string(mode) + std::to_string(slot) + (clearName ? "n " : " ");
         return RES_OK;
     }
+    Result SaveProfileSlot(uint32_t, uint32_t) override { return RES_OK; }
+    void AddPlayTime(uint32_t, uint32_t) override {}
+    CProfileSlots& GetProfileSlots() override { return *this; }
 
     std::string calls;
     std::string resets;  // mode, slot and "n" for a cleared name, each
@@ -103,7 +111,7 @@ protected:
                                  "buttons.langs", "buttons.social", "logo_editor", "logo_graph", "logo_dev"})
             m_files[std::string(name) + ".png"] = png;
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         Data().m_TextStyles.m_MenuSize[0] = Data().m_TextStyles.m_MenuSize[1] = kFixtureScale;
         Data().m_bLanguageAvailable[0] = Data().m_bLanguageAvailable[3] = Data().m_bLanguageAvailable[5] = 1;
         m_web.pages = &m_dialog;
@@ -182,7 +190,7 @@ protected:
 
     CTestMenuWorld m_menuWorld;
     CTestWebClient m_web;
-    CMenuDialog m_dialog{m_world.GetData(), &m_menuWorld, &m_web};
+    CMenuDialog m_dialog{m_world.GetData(), &m_menuWorld, &m_menuWorld, &m_menuWorld, &m_web};
     uint32_t m_textures = 0;
 };
 
@@ -377,7 +385,7 @@ TEST_P(MenuDialogTest, WebExchangesStepThroughTheClientAndStopWithoutOne)
     m_dialog.SetPage(kPageWebMenu);
     Click(kLineSendScores);
     EXPECT_EQ(m_dialog.GetPage(), uint32_t{kPageWebMenu}) << "the send line is disabled while nothing waits";
-    CMenuDialog offline(m_world.GetData(), &m_menuWorld, nullptr);
+    CMenuDialog offline(m_world.GetData(), &m_menuWorld, &m_menuWorld, &m_menuWorld, nullptr);
     offline.SetPage(kPageMain);
     offline.StartSendScores();
     offline.OnUpdate();

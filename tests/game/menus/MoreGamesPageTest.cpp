@@ -52,11 +52,11 @@ protected:
         Open();
         Data().m_pMoreGamesParams =
             std::make_unique<CPackedParams>(u"VadadiDazidev.MoreGames.Win32.ini", data->pakLookup, &data->pak);
-        m_world.SetMoreGamesScreens(this, nullptr);
+        MoreGames().SetScreens(this, nullptr);
     }
     void TearDown() override
     {
-        m_world.ReleaseMoreGames();
+        MoreGames().Release();
         StringsTest::TearDown();
     }
 
@@ -75,7 +75,8 @@ protected:
     void PlayClickSound() override { ++m_clicks; }
     float GetFrameWidth() override { return 600.0f; }
 
-    CMoreGamesPage& Page() { return *m_world.GetMoreGamesPage(); }
+    CMoreGames& MoreGames() { return m_world.GetMoreGames(); }
+    CMoreGamesPage& Page() { return *MoreGames().GetPage(); }
     void Press(uint32_t button)
     {
         m_clicked = button;
@@ -112,7 +113,7 @@ protected:
 
 TEST_P(MoreGamesPageTest, TheBuiltInListPagesWithoutTheRunningGame)
 {
-    ASSERT_EQ(m_world.ReloadMoreGames(0), RES_OK);
+    ASSERT_EQ(MoreGames().Reload(0), RES_OK);
     EXPECT_EQ(Page().GetListedCount(), 17u);
     EXPECT_EQ(Page().GetColumns() * Page().GetRows(), 8u);
     EXPECT_EQ(Page().GetPageCount(), 3u);
@@ -152,7 +153,7 @@ TEST_P(MoreGamesPageTest, ADescriptionOpensItsLinkOnceAtQuitAndOnlyWithWebLinks)
     std::string launcher = dir.Write("launcher.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n");
     chmod(launcher.c_str(), 0755);
     SetShellLauncher(launcher.c_str());
-    ASSERT_EQ(m_world.ReloadMoreGames(0), RES_OK);
+    ASSERT_EQ(MoreGames().Reload(0), RES_OK);
 
     ClickEntry(0);
     EXPECT_EQ(Page().GetSelected(), 0);
@@ -164,8 +165,8 @@ TEST_P(MoreGamesPageTest, ADescriptionOpensItsLinkOnceAtQuitAndOnlyWithWebLinks)
     Page().GetDescription()->GetTextNode()->GetPosition(&text);
     EXPECT_FLOAT_EQ(text.y, 0.0f) << "the description in the middle of the screen, not at its top";
     Press(29);
-    m_world.OpenWebLink(nullptr);
-    m_world.OpenWebLink(nullptr);
+    MoreGames().OpenWebLink(nullptr);
+    MoreGames().OpenWebLink(nullptr);
     EXPECT_EQ(ReapShellChildren(true), 0);
     EXPECT_EQ(TempDir::Read(log), "http://games.example/1\n");
 
@@ -181,7 +182,7 @@ TEST_P(MoreGamesPageTest, ADescriptionOpensItsLinkOnceAtQuitAndOnlyWithWebLinks)
     Press(29);
     Press(25);
     Press(1002);
-    m_world.OpenWebLink(nullptr);
+    MoreGames().OpenWebLink(nullptr);
     EXPECT_EQ(ReapShellChildren(true), 0);
     EXPECT_EQ(TempDir::Read(log), "http://games.example/1\n");
     EXPECT_EQ(m_clicks, 7);
@@ -193,7 +194,7 @@ TEST_P(MoreGamesPageTest, EmptyAndOverlongConfigurationsStillGiveAUsablePage)
     const std::string zero = "[MORE_GAMES]\nMORE_GAMES_ROW_COUNT = 0\nMORE_GAMES_LINE_COUNT = 8\nMORE_GAMES_COUNT = 18\n";
     CParamsText zeroSizes(zero.c_str(), static_cast<uint32_t>(zero.size()));
     m_world.GetData()->gameParams = &zeroSizes;
-    ASSERT_EQ(m_world.ReloadMoreGames(0), RES_OK);
+    ASSERT_EQ(MoreGames().Reload(0), RES_OK);
     EXPECT_EQ(Page().GetPageCount(), 0u);
     EXPECT_EQ(Page().Process(), RES_OK);
     EXPECT_EQ(m_shown, (Buttons{24, 1002}));
@@ -209,15 +210,15 @@ TEST_P(MoreGamesPageTest, EmptyAndOverlongConfigurationsStillGiveAUsablePage)
     Table("en", ".moregames", {std::u16string(31, u'W'), u"About", u"Off the sheet", u"About"});
     Open();
     m_world.GetData()->gameParams = &wideTitles;
-    ASSERT_EQ(m_world.ReloadMoreGames(0), RES_OK);
+    ASSERT_EQ(MoreGames().Reload(0), RES_OK);
     EXPECT_EQ(Page().GetListedCount(), 17u);  // the 18 enabled but game 2, off the sheet
     EXPECT_EQ(Page().GetColumns(), 1u);
 
     m_world.GetData()->gameParams = &m_game;
     m_files.erase("more_games.png");
     Open();
-    EXPECT_EQ(m_world.ReloadMoreGames(0), RES_FAIL);
-    EXPECT_EQ(m_world.GetMoreGamesPage(), nullptr);
+    EXPECT_EQ(MoreGames().Reload(0), RES_FAIL);
+    EXPECT_EQ(MoreGames().GetPage(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureFont, MoreGamesPageTest, ::testing::Values(kFontTypeGlyph));

@@ -242,7 +242,7 @@ TEST_F(WebScoringTest, SendsThatCannotGoOutFailWithoutTouchingTheRecords)
 
     // A record whose URL would pass its buffer is not queued.
     SetAccount(u"http://127.0.0.1:1/" + std::u16string(230, u'a'), u"bob", std::u16string(12, u'\u00E9').c_str());
-    m_world.SetLevels(100);
+    ASSERT_EQ(m_world.SetLevels(100), RES_OK);
     CProfileProgress& record = Data().Progress(1, 0);
     ASSERT_EQ(PrepareProgressRecord(record, 100), RES_OK);
     record.m_bFinished = 1;

@@ -30,7 +30,7 @@ protected:
             m_files[name] = "picture";
         m_files["external.ini"] = "[HINT]\nHINT_MAX_COUNT = 5\nHINT_START_COUNT = 12\n";
         Open();
-        ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+        ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         CTextStyles& styles = Data().m_TextStyles;
         styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = kFixtureScale;
         styles.m_GameColors[0] = 0xFFFFFFFFu;

@@ -45,10 +45,7 @@ constexpr int kFrames = 300;
 class CBenchWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nSceneCount;
     using CVadadiDazidevWorld::m_pHint;
-    using CVadadiDazidevWorld::m_pMainFont;
-    using CVadadiDazidevWorld::m_pScenes;
     using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_pToolbar;
 };
@@ -150,21 +147,20 @@ double Measure(uint16_t module, const std::u16string& pak)
         CVarnFont font(data, engine);
         const bool fontMade = Succeeded(font.Create(kFontScreenText, 64));
         LoadFixtureGlyphs(&font);
-        world.m_pMainFont = world.GetGameData()->m_pMainFont = &font;
+        world.GetGameData()->m_pMainFont = &font;
         CTextStyles& styles = world.GetGameData()->m_TextStyles;
         styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = 1.0f;
         world.m_pToolbar = std::make_unique<CToolbar>(data);
         world.m_pHint = std::make_unique<CHint>(data);
         world.m_pStars = std::make_unique<CStars>(data, engine);
         auto* level = new CBenchLevel(data, engine, 0);
-        world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[1]);
-        world.m_pScenes[0].reset(level);
-        world.m_nSceneCount = 1;
+        IgnoreResult(world.GetLevels().Resize(1, 0));
+        world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
         world.m_nCurrentScene = 0;
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         C3DTexture* texture = nullptr;
-        if (!fontMade || Failed(stream.Open()) || Failed(world.LoadLanguage(0)) || Failed(world.m_pToolbar->Load()) ||
+        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.m_pToolbar->Load()) ||
             Failed(world.m_pHint->Load()) || Failed(world.m_pStars->Load()) || Failed(level->LoadDescription(&stream)) ||
             Failed(level->Init()) ||
             !(texture = AutoLoadTextureFromParamEx(kSourcePacker, 0, 0, u"BENCH", u"SCENE", u"scene.png",

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         GameWorldTest::SetUp();
-        m_world.m_nSceneCount = 3;
+        ASSERT_EQ(m_world.GetLevels().Resize(3, 0), RES_OK);
         m_model.level.scene.parts.resize(2);
         m_model.level.records.resize(2);
         m_model.extensions = {CHiddenObjectRecordModel{}, FullExtension()};

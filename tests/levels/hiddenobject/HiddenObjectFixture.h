@@ -84,19 +84,17 @@ protected:
             data->math->Identity(&view);
         m_bank = std::make_unique<CCountedBank>(m_world, kBankSounds);
         Data().m_fObjectsFadeOutSpeed = 0.25f;
-        m_world.m_pScenes.reset(new std::unique_ptr<CGameLevel>[3]);
-        m_world.m_nSceneCount = 3;
+        ASSERT_EQ(m_world.GetLevels().Resize(3, 1), RES_OK);
         m_world.m_nCurrentScene = 0;
-        m_world.m_pTooltips.reset(new std::unique_ptr<CSceneObject3D>[1]);
-        m_world.m_pTooltips[0].reset(m_tooltip = new CNotingTooltip(data, m_engine, 0));
-        m_world.m_nTooltipCount = 1;
+        m_tooltip = new CNotingTooltip(data, m_engine, 0);
+        m_world.GetLevels().SetTooltipObject(0, std::unique_ptr<CNotingTooltip>(m_tooltip));
     }
     void TearDown() override
     {
         if (m_noting)
-            m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
-        if (m_world.m_pScenes && m_world.m_pScenes[0]) {
-            EXPECT_EQ(m_world.m_pScenes[0]->Release(), RES_OK);
+            Data().m_pMainFont = m_font.get();
+        if (CGameLevel* level = m_world.GetLevels().GetScene(0)) {
+            EXPECT_EQ(level->Release(), RES_OK);
         }
         m_bank.reset();
         WidgetTest::TearDown();
@@ -107,13 +105,13 @@ protected:
     CNotingFont& NoteTexts()
     {
         m_noting = std::make_unique<CNotingFont>(m_world.GetData(), m_engine);
-        m_world.m_pMainFont = Data().m_pMainFont = m_noting.get();
+        Data().m_pMainFont = m_noting.get();
         return *m_noting;
     }
     CTestHiddenLevel& Build(const CHiddenObjectLevelModel& model)
     {
         m_level = new CTestHiddenLevel(m_world.GetData(), m_engine, 0);
-        m_world.m_pScenes[0].reset(m_level);
+        m_world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(m_level));
         Describe(*m_level, model);
         return *m_level;
     }

@@ -191,7 +191,7 @@ TEST_P(LevelVadadiDazidevTest, TheToolbarPickKeepsOrderOrPlacesAtRandom)
 
 TEST_P(LevelVadadiDazidevTest, TimedStatesGetTheirSecondsAndTheTimeAttackKeysFollowTheChain)
 {
-    m_world.m_pTimer = std::make_unique<CLevelTimer>(m_world.GetData(), m_engine, 0);
+    m_world.GetLevels().SetTimerObject(std::make_unique<CLevelTimer>(m_world.GetData(), m_engine, 0));
     Data().m_nMode = 1;
     Data().m_nSecondsPerObject[1] = 7;
     m_files["ext.ini"] = "[TIME_ATTACK]\nLEVEL_1_PARAM_1_EXTRA_SECONDS_ON_HO = 30\n"
@@ -209,14 +209,15 @@ TEST_P(LevelVadadiDazidevTest, TimedStatesGetTheirSecondsAndTheTimeAttackKeysFol
     model.level.records.resize(2);
     model.extensions.push_back(arrows);
     CTestHiddenLevel& level = Build(model);
-    m_world.ReadLevelTimeAttackKeys();
+    m_world.GetLevels().ReadTimeAttackKeys();
     EXPECT_EQ(Record(0).states[1].extraSeconds, 30u);
     EXPECT_EQ(Record(0).states[2].extraSeconds, 5u);
     EXPECT_EQ(Record(0).zoom, 0.0f) << "the zoom key's default";
     EXPECT_EQ(Record(1).states[1].extraSeconds, 0u) << "an arrows record reads no keys";
     EXPECT_EQ(Record(1).zoom, 1.0f);
     EXPECT_EQ(level.AdvanceSceneState(true), RES_OK);
-    EXPECT_FLOAT_EQ(m_world.GetTimer()->GetRemainingFrames(), (30.0f + 2 * 7.0f) * 30.0f) << "switches do not count";
+    EXPECT_FLOAT_EQ(m_world.GetLevels().GetTimer()->GetRemainingFrames(), (30.0f + 2 * 7.0f) * 30.0f)
+        << "switches do not count";
     CStringStream saved;
     ASSERT_EQ(Toolbar().SaveToProfile(saved), RES_OK);
     float speed = 0.0f;
@@ -328,13 +329,12 @@ TEST_P(LevelVadadiDazidevTest, AnInGameFrameDrawsTheToolbarMenubarHintAndGlowAnd
     EXPECT_EQ(level.AdvanceSceneState(true), RES_OK);
     EXPECT_TRUE(Succeeded(Frames(20)));
     std::vector<uint32_t> order;
-    m_world.m_pTooltips.reset(new std::unique_ptr<CSceneObject3D>[3]);
+    ASSERT_EQ(m_world.GetLevels().Resize(3, 3), RES_OK);
     for (uint32_t n = 0; n < 3; ++n) {
         auto* tooltip = new CNotingTooltip(m_world.GetData(), m_engine, n);
         tooltip->m_nSlide = n == 0 ? kTooltipFolded : kTooltipUnfolding, tooltip->m_pDrawOrder = &order;
-        m_world.m_pTooltips[n].reset(tooltip);
+        m_world.GetLevels().SetTooltipObject(n, std::unique_ptr<CSceneObject3D>(tooltip));
     }
-    m_world.m_nTooltipCount = 3;
     CHint& hint = *m_world.m_pHint;
     hint.StartHint({100, 100, 0});
     hint.ProcessGlow();
@@ -389,14 +389,15 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsToolbarStepBreaksItsTextIntoLinesBesi
 {
     Table("en", "", {u"Name", u"Stuck?|Use the hint.|It refills."});
     Open();
-    ASSERT_EQ(m_world.LoadLanguage(0), RES_OK);
+    ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
     Data().m_TutorialTable[9] = 1;
     // The dialog's construction: 107 lines, their map, the click sound, a dialog border of 12.
     const std::string construction = std::string("\x6B\0\0\0", 4) + std::string(430, '\0') +
                                    std::string("\0\0\x40\x41\0\0\0\0", 8);
     CStreamMemory stream(kStreamRead, construction.data(), static_cast<uint32_t>(construction.size()));
     ASSERT_EQ(stream.Open(), RES_OK);
-    m_world.m_pMenuDialog = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, nullptr);
+    m_world.m_pMenuDialog = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, &m_world.GetSounds(),
+                                                          &m_world.GetMoreGames(), nullptr);
     ASSERT_EQ(m_world.m_pMenuDialog->ReadConstruction(stream), RES_OK);
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
     CNotingFont& font = NoteTexts();
@@ -476,7 +477,7 @@ TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowA
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
     EXPECT_EQ(level.AdvanceSceneState(true), RES_OK);
     auto* timer = new CLevelTimer(m_world.GetData(), m_engine, 0);
-    m_world.m_pTimer.reset(timer);
+    m_world.GetLevels().SetTimerObject(std::unique_ptr<CLevelTimer>(timer));
     const auto font = UseTutorialPopup(m_world, m_engine);
     const auto pages = [&](uint8_t tutorial, uint32_t mode) {
         Data().m_bTutorial = tutorial, Data().m_nMode = mode;
@@ -514,7 +515,7 @@ TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowA
     }
     EXPECT_EQ(m_world.m_pPopupTuto->Release(), RES_OK);
     m_world.m_pPopupTuto.reset();
-    m_world.m_pMainFont = Data().m_pMainFont = m_font.get();
+    Data().m_pMainFont = m_font.get();
 }
 
 INSTANTIATE_TEST_SUITE_P(FixtureFont, LevelVadadiDazidevTest, ::testing::Values(0u));

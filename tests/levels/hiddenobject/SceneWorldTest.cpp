@@ -42,11 +42,11 @@ TEST_P(SceneWorldTest, AWrittenScenePlaysFromItsFreshEntryToTheEndOfTheGame)
 {
     FillWorldFactories(&m_world);
     std::unique_ptr<CGameLevel> made =
-        m_world.GetLevelFactory().MakeLevel(kLevelTypeHiddenObject, m_world.GetData(), m_engine, 0);
+        m_world.GetLevels().GetFactory().MakeLevel(kLevelTypeHiddenObject, m_world.GetData(), m_engine, 0);
     auto* level = dynamic_cast<CLevelVadadiDazidev*>(made.get());
     ASSERT_NE(level, nullptr);
     Describe(*level, WrittenScene());
-    m_world.m_pScenes[0] = std::move(made);
+    m_world.GetLevels().SetScene(0, std::move(made));
     m_world.SetState(GS_IN_GAME, 0);
     m_world.GetData()->hasFocus = 1;
     Data().m_nMode = 0, Data().m_nSlot = 0;

@@ -69,7 +69,7 @@ protected:
         GameWorldTest::SetUp();
         ASSERT_NE(m_engine = LoadMemoryRenderer(m_world), nullptr);
         SetDefaultWorld(m_world.GetData(), &m_math, 1024, 768);
-        m_world.m_nSceneCount = 3;
+        ASSERT_EQ(m_world.GetLevels().Resize(3, 0), RES_OK);
         m_world.GetData()->frameFactor = 1.0;
         RandomSeed(m_world.GetData()->random, 11);
         for (Matrix4& view : Data().m_matView)

@@ -16,7 +16,7 @@ protected:
     template <typename Level>
     Level* Started(uint32_t scene)
     {
-        auto* level = dynamic_cast<Level*>(m_world.m_pScenes[scene].get());
+        auto* level = dynamic_cast<Level*>(m_world.GetLevels().GetScene(scene));
         EXPECT_NE(level, nullptr);
         if (!level || Failed(level->LoadFiles()) || Failed(level->Start(14)))
             return nullptr;

@@ -86,8 +86,8 @@ TEST_F(LevelBaseTest, ATooltipStepDoneByItsObjectFinishesTheTooltipOnce)
     EXPECT_EQ(tooltip.GetPendingPage(), 9);
     EXPECT_TRUE(level.GetPart(1)->flags & kPartDrawn);
     EXPECT_EQ(level.GetCurrentRecord(), 1u);
-    EXPECT_EQ(m_world.TakeTooltipPage(), 9);
-    EXPECT_EQ(m_world.TakeTooltipPage(), kNoPopupPage);
+    EXPECT_EQ(m_world.GetLevels().TakeTooltipPage(), 9);
+    EXPECT_EQ(m_world.GetLevels().TakeTooltipPage(), kNoPopupPage);
 
     CTooltipModel empty;
     empty.finalPage = 4;
@@ -109,7 +109,7 @@ TEST_F(LevelBaseTest, ATooltipSlidesOnClicksUnlessHiddenAndKeepsItsState)
     EXPECT_EQ(tooltip.GetSlideState(), kTooltipShown);
     EXPECT_FLOAT_EQ(tooltip.GetDisplayObject()->GetMatrix()->m[12], 100.0f) << "the offset, scaled by 1";
     EXPECT_EQ(tooltip.OnClick(190, 190), RES_FAIL);
-    m_world.HideTooltip(0);
+    m_world.GetLevels().HideTooltip(0);
     EXPECT_TRUE(tooltip.IsHidden());
     EXPECT_EQ(tooltip.GetSlideState(), kTooltipFolding);
     EXPECT_EQ(tooltip.OnClick(120, 120), RES_FAIL) << "a hidden tooltip misses";
@@ -119,7 +119,7 @@ TEST_F(LevelBaseTest, ATooltipSlidesOnClicksUnlessHiddenAndKeepsItsState)
     CSceneTestStream stream(saved);
     ASSERT_EQ(copy.LoadObjects(&stream, 63), RES_OK);
     EXPECT_EQ(Saved(copy, &CSceneObject3D::SaveObjects), saved);
-    m_world.ShowTooltip(0);
+    m_world.GetLevels().ShowTooltip(0);
     EXPECT_FALSE(copy.IsHidden());
     EXPECT_EQ(copy.GetSlideState(), kTooltipUnfolding);
 }

@@ -94,13 +94,13 @@ TEST_F(LevelShootTest, HitsReachTheGoalWhichPaysOnceAndLeadsOnOnceNoTooltipSlide
     EXPECT_EQ(level->OnClick(560, 160), RES_OK);
     EXPECT_EQ(level->GetField().Labels().size(), 2u);
     EXPECT_EQ(bank.Plays(1) * 10 + bank.Plays(2), 22) << "each hit sounds, the second miss too";
-    m_world.m_nTooltipBusy = 3;
+    m_world.GetLevels().SetTooltipBusy(3);
     Run(*level, 31);
     EXPECT_EQ(level->GetField().won, 1);
     EXPECT_EQ(Hint()->GetCount(), 2);
     EXPECT_EQ(bank.Plays(3), 1);
     EXPECT_EQ(m_world.m_nNextScene, kNoIndex) << "not while a tooltip slides";
-    m_world.m_nTooltipBusy = 0;
+    m_world.GetLevels().SetTooltipBusy(0);
     Run(*level, 40);
     EXPECT_EQ(Hint()->GetCount(), 2);
     EXPECT_EQ(m_world.m_nNextScene, 1u);

@@ -37,7 +37,7 @@ bool ActiveStarPoint(CVadadiDazidevWorld& world, CLevel& level, Vector2* out)
         return false;
     Vector3 t{};
     data.math->GetTranslation(&t, &data.gameData->m_matView[0]);
-    const float zoom = world.GetSceneZoom();
+    const float zoom = world.GetCamera().GetSceneZoom();
     *out = {t.x + zoom * star->x, t.y + zoom * star->y};
     return true;
 }

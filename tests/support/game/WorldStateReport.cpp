@@ -167,8 +167,8 @@ void ReportPopups(CReportTokens& tokens, CVadadiDazidevWorld& world)
     if (world.GetState() != GS_IN_GAME)
         return;
     // A shown panel folds at any click that reaches the toolbar's share.
-    for (uint32_t n = 0; n < world.GetTooltipCount(); ++n) {
-        CGameTooltip* tooltip = world.GetTooltip(n);
+    for (uint32_t n = 0; n < world.GetLevels().GetTooltipCount(); ++n) {
+        CGameTooltip* tooltip = world.GetLevels().GetTooltip(n);
         if (tooltip && !tooltip->IsHidden() && tooltip->GetSlideState() == kTooltipShown)
             tokens.Add("tooltip", JoinFields({std::to_string(n), tokens.Rect(0.0f, 0.0f, data.workingWidth,
                                                                               data.workingHeight)}));
@@ -251,7 +251,7 @@ void ReportScalars(CReportTokens& tokens, CVadadiDazidevWorld* world)
     tokens.Add("sound", static_cast<int64_t>(game->m_fSoundVolume * 10.0f + 0.5f));
     // In the timed mode: the timer's remaining frames and its slide state.
     constexpr uint32_t kModeTimed = 1;
-    if (CGameTimer* timer = world->GetTimer(); timer && game->m_nMode == kModeTimed)
+    if (CGameTimer* timer = world->GetLevels().GetTimer(); timer && game->m_nMode == kModeTimed)
         tokens.AddList("timer", {std::lround(timer->GetRemainingFrames()), int64_t{timer->GetSlideState()}});
 }
 
@@ -270,8 +270,8 @@ std::string ReportWorldState(CVadadiDazidevWorld* world)
     if (dialog && ShowsNavButtons(state))
         ReportNavButtons(tokens, *dialog);
     ReportPopups(tokens, *world);
-    if (state == GS_MORE_GAMES && world->GetMoreGamesPage())
-        ReportMoreGames(tokens, *world->GetMoreGamesPage());
+    if (CMoreGamesPage* page = world->GetMoreGames().GetPage(); page && state == GS_MORE_GAMES)
+        ReportMoreGames(tokens, *page);
     CGameLevel* level = world->GetCurrentLevel();
     if (state != GS_IN_GAME || !level)
         return tokens.Text();

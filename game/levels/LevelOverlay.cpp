@@ -1,6 +1,8 @@
 #include "base/WideFormat.h"
 #include "engine3d/Font.h"
-#include "game/VadadiDazidevWorld.h"
+#include "engine3d/ObjectTypes.h"
+#include "game/GameData.h"
+#include "game/levels/LevelSet.h"
 #include "game/levels/ScenePartKinds.h"
 #include "game/texts/CharsetRemap.h"
 
@@ -46,23 +48,23 @@ float DrawOverlayLine(CWorldData* data, char16_t* line, float x, float y, float 
 
 } // namespace
 
-void CVadadiDazidevWorld::DrawDeveloperOverlay()
+void CLevelSet::DrawDeveloperOverlay(CWorldData* data, uint32_t currentScene) const
 {
-    if (!m_pMainFont)
+    if (!m_game.m_pMainFont)
         return;
     char16_t line[kLineUnits];
-    if (!m_GameData.m_bOverlayLevelList) {
-        CGameLevel* level = GetCurrentLevel();
+    if (!m_game.m_bOverlayLevelList) {
+        CGameLevel* level = GetScene(currentScene);
         const uint32_t record = level ? level->GetCurrentRecord() : kNoIndex;
         if (!level || record == kNoIndex)
             return;
         const uint32_t kind = level->GetSceneState();
         if (level->GetType() == kLevelTypeHiddenObject)
-            WFormat(line, kLineUnits, u"lvl:%d / param:%d / %S", m_nCurrentScene + 1, record + 1,
+            WFormat(line, kLineUnits, u"lvl:%d / param:%d / %S", currentScene + 1, record + 1,
                     kind < kScenePartKindCount ? kScenePartKinds[kind].code : "");
         else
-            WFormat(line, kLineUnits, u"lvl:%d / param:%d", m_nCurrentScene + 1, record + 1);
-        DrawOverlayLine(m_pData, line, 0.0f, 0.0f, 1.0f);
+            WFormat(line, kLineUnits, u"lvl:%d / param:%d", currentScene + 1, record + 1);
+        DrawOverlayLine(data, line, 0.0f, 0.0f, 1.0f);
         return;
     }
     float y = 0.0f;
@@ -74,10 +76,10 @@ void CVadadiDazidevWorld::DrawDeveloperOverlay()
             column = n * kColumns / m_nSceneCount;
             y = 0.0f;
         }
-        const char16_t* format = n == m_nCurrentScene ? u"* lvl %d - param %d/%d" : u"lvl %d - param %d/%d";
+        const char16_t* format = n == currentScene ? u"* lvl %d - param %d/%d" : u"lvl %d - param %d/%d";
         const size_t length =
             WFormat(line, kLineUnits, format, n + 1, level->GetCurrentRecord() + 1, level->GetRecordCount());
         WFormat(line + length, kLineUnits - length, u"%s", LevelTypeName(level->GetType()));
-        y = DrawOverlayLine(m_pData, line, kColumnLefts[column] * m_pData->configuredWidth, y, kListScale);
+        y = DrawOverlayLine(data, line, kColumnLefts[column] * data->configuredWidth, y, kListScale);
     }
 }
