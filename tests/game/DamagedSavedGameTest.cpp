@@ -174,7 +174,7 @@ TEST_P(DamagedSavedGameTest, ContinuesOrTellsThePlayerAndOffersANewGame)
 
     if (damage.outcome == Outcome::Continues) {
         EXPECT_NE(Page(), uint32_t{kPageGameUnreadable});
-        EXPECT_EQ(m_world.m_nNextScene, 0u);
+        EXPECT_EQ(m_world.GetNextScene(), 0u);
         EXPECT_FALSE(std::filesystem::exists(copy));
         return;
     }
@@ -183,7 +183,7 @@ TEST_P(DamagedSavedGameTest, ContinuesOrTellsThePlayerAndOffersANewGame)
         const std::string report = ReportWorldState(&m_world);
         EXPECT_NE(report.find("line=" + std::to_string(kLineGameUnreadable) + ","), std::string::npos) << report;
         EXPECT_NE(report.find("The%20saved%20game%20could%20not%20be%20read"), std::string::npos) << report;
-        EXPECT_EQ(m_world.m_nNextScene, kNoIndex) << "nothing half-read is played";
+        EXPECT_EQ(m_world.GetNextScene(), kNoIndex) << "nothing half-read is played";
         EXPECT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(copy)));
         EXPECT_NE(s_log.find(u"is damaged: kept as"), std::u16string::npos);
@@ -198,7 +198,7 @@ TEST_P(DamagedSavedGameTest, ContinuesOrTellsThePlayerAndOffersANewGame)
     // A new game then starts, the best time of the record kept; nothing else was touched.
     ASSERT_TRUE(Offers(kLineNewStory));
     Walk({kLineNewStory});
-    EXPECT_EQ(m_world.m_nNextScene, 0u);
+    EXPECT_EQ(m_world.GetNextScene(), 0u);
     EXPECT_EQ(Game().m_nMode, 0u);
     EXPECT_EQ(TempDir::Read(SaveFile("options.sav")), options);
     EXPECT_EQ(TempDir::Read(SaveFile("profile_normal_full_1.sav")), other);

@@ -254,7 +254,7 @@ TEST_F(GameLoadTest, TheFinishedStoryShowsItsEndTextBeforeTheOutro)
     Data()->hasFocus = 1;
     CGameData& game = *m_world.GetGameData();
     ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
-    m_world.m_nNextScene = kNoIndex;
+    m_world.ClearSceneQueue();
     ASSERT_EQ(m_world.GetLevels().GetTooltipCount(), 2u);
     CGameTooltip* farewell = m_world.GetLevels().GetTooltip(1);
     for (uint32_t scene = 0; scene < m_world.GetLevels().GetSceneCount(); ++scene) {

@@ -169,7 +169,7 @@ TEST_F(WorldMenuTest, TheActionCodesLeadOnAndReleaseSavesTheGame)
     EXPECT_EQ(Walk({kLineNo, kLinePlay, kLineNewTimed}), (Pages{kPageMain, kPagePlay, kPagePlay}));
     EXPECT_EQ(Game().m_szPendingUrl[0], 0);
     EXPECT_EQ(Game().m_nMode, 1u);
-    EXPECT_EQ(m_world.m_nNextScene, 0u);
+    EXPECT_EQ(m_world.GetNextScene(), 0u);
     Game().Progress(1, 0).m_bInUse = 1;
     ASSERT_EQ(m_world.Release(), RES_OK);
     const std::string folder = m_dir.File("appdata") + "/Kvo Adventure/VadadiDazidev/VadadiDazidev.v1.";

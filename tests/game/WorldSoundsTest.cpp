@@ -141,7 +141,7 @@ TEST_F(WorldSoundsTest, TheSceneSwitchResumesTheRunningLevelOrStartsTheQueuedOne
     Data().m_nMode = 0;
     m_world.SwitchToNextScene(1);
     EXPECT_EQ(m_levels[1]->m_nStarts, 1);
-    EXPECT_EQ(m_world.m_nCurrentScene, 1u);
+    EXPECT_EQ(m_world.GetCurrentSceneIndex(), 1u);
     EXPECT_TRUE(std::filesystem::exists(SaveFile("profile_normal_full_0.sav"))) << "saved";
     m_world.GoToScene(1);
     EXPECT_EQ(m_levels[1]->m_nLeaves, 0) << "the same level without a record";
@@ -150,7 +150,7 @@ TEST_F(WorldSoundsTest, TheSceneSwitchResumesTheRunningLevelOrStartsTheQueuedOne
     EXPECT_EQ(m_levels[1]->m_nStarts, 1);
     m_world.ReloadSceneWithArgument(0);
     EXPECT_EQ(m_levels[1]->m_nLeaves, 1);
-    EXPECT_EQ(m_world.m_nNextScene, 1u);
+    EXPECT_EQ(m_world.GetNextScene(), 1u);
 
     std::filesystem::remove(SaveFile("profile_normal_full_0.sav"));
     Data().m_bDebugKeys = 1;

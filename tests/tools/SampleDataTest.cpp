@@ -332,8 +332,10 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
     };
     // The scene in game, or left.
     auto settle = [&](uint32_t scene) {
-        return play([&] { return m_world.m_nCurrentScene != scene || m_world.GetState() == GS_IN_GAME || finished(); }) &&
-               m_world.m_nCurrentScene == scene && !finished();
+        return play([&] {
+                   return m_world.GetCurrentSceneIndex() != scene || m_world.GetState() == GS_IN_GAME || finished();
+               }) &&
+               m_world.GetCurrentSceneIndex() == scene && !finished();
     };
     // The menubar's zoom button follows the scene from the switch on, at its place: the
     // hidden-object scenes zoom, the mini-games do not.
@@ -365,7 +367,7 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
                 EXPECT_EQ(ho->GetChosenAnswer(), ho->GetQuizOrder()[1]) << "scene " << scene;
                 Data()->keyPressed[kReturnKey] = 1;
                 Frame();
-                EXPECT_TRUE(play([&] { return ho->GetSceneState() != kQuiz || m_world.m_nCurrentScene != scene; }))
+                EXPECT_TRUE(play([&] { return ho->GetSceneState() != kQuiz || m_world.GetCurrentSceneIndex() != scene; }))
                     << "the quiz answered";
                 continue;
             }
@@ -394,7 +396,7 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
         engine->ClearDraws();
         Frame();
         EXPECT_EQ(engine->DrawsOf(m_world.GetStars()->GetSprite()).size(), 1u);
-        for (int round = 0; round < 3000 && m_world.m_nCurrentScene == scene; ++round) {
+        for (int round = 0; round < 3000 && m_world.GetCurrentSceneIndex() == scene; ++round) {
             for (uint32_t n = 0; n < shoot->GetField().SlotCount(); ++n) {
                 const uint8_t target = shoot->GetField().Slot(n)->target;
                 if (target < 4)
@@ -431,14 +433,14 @@ TEST_F(SampleGame, TheStoryLeadsThroughEveryLevelByItsTypeToTheOutro)
         ASSERT_TRUE(play([&] { return m_world.GetState() == GS_IN_GAME || finished(); }));
         if (finished())
             break;
-        const uint32_t scene = m_world.m_nCurrentScene;
+        const uint32_t scene = m_world.GetCurrentSceneIndex();
         const uint32_t type = level(scene)->GetType();
         SCOPED_TRACE("scene " + std::to_string(scene));
         EXPECT_EQ(zooms(), type == kLevelTypeHiddenObject);
         EXPECT_TRUE(played.insert(scene).second) << "played twice";
         ASSERT_TRUE(players.count(type));
         players.at(type)(scene);
-        ASSERT_TRUE(play([&] { return m_world.m_nCurrentScene != scene || finished(); })) << "the level not left";
+        ASSERT_TRUE(play([&] { return m_world.GetCurrentSceneIndex() != scene || finished(); })) << "the level not left";
         if (type == kLevelTypeHiddenObject && scene == 0) {
             EXPECT_TRUE(m_world.GetLevels().GetTooltip(0)->IsHidden()) << "the study's leave actions put the note away";
         }

@@ -114,7 +114,7 @@ protected:
         WStrCopy(game.m_szLogin, kLoginUnits, GetParam().account ? u"ada" : u"");
         game.m_szPendingUrl[0] = 0;
         game.m_nLanguage = 0;
-        m_world.m_nNextScene = kNoIndex;
+        m_world.ClearSceneQueue();
         Dialog().SetWebSubState(kWebIdle);
         m_world.SetState(GS_MAIN_MENU, 0);
         m_world.GetFader()->StopFade();
@@ -141,7 +141,7 @@ protected:
             if (QuitPosted())
                 return kQuits;
             const uint32_t state = m_world.GetState();
-            if (m_world.m_nNextScene != kNoIndex || state >= GS_GAME_FINISHED)
+            if (m_world.GetNextScene() != kNoIndex || state >= GS_GAME_FINISHED)
                 return kToGame;
             if (state == GS_MAIN_MENU && m_world.GetPendingState() == GS_NONE)
                 return int(Dialog().GetPage());
