@@ -113,7 +113,7 @@ protected:
         game.m_nSlot = 0;
         ASSERT_EQ(maker.StartNewGame(0), RES_OK);
         maker.m_nCurrentScene = 0;  // as the scene switch leaves it
-        maker.m_nNextScene = kNoIndex;
+        maker.ClearSceneQueue();
         game.Progress(0, 0).m_bInUse = 1;
         maker.LeaveToMainMenu();
         ASSERT_EQ(maker.Release(), RES_OK);

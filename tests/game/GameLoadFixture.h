@@ -95,7 +95,6 @@ public:
 class CLoadWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_PicturesAhead;
 };
 

@@ -49,7 +49,7 @@ protected:
     {
         ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
         m_world.m_nCurrentScene = 0;
-        m_world.m_nNextScene = kNoIndex;
+        m_world.ClearSceneQueue();
         Game().Progress(0, 0).m_bInUse = 1;
         m_world.LeaveToMainMenu();
         m_world.SetState(GS_MAIN_MENU, 0);
