@@ -27,7 +27,6 @@ class CScreensWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPendingState;
     using CVadadiDazidevWorld::m_pHint;
 };

@@ -13,13 +13,13 @@ TEST_F(LevelBaseTest, ClicksTakeTheLaterPartAndLeadOnOnlyFromTargets)
     level.m_nSceneState = kSceneStateClickTargets;
     EXPECT_EQ(level.OnClick(190, 190), RES_FAIL) << "a miss";
     EXPECT_EQ(level.OnClick(120, 120), RES_OK);
-    EXPECT_EQ(m_world.m_nNextScene, 1u) << "part 1 lies over part 0";
+    EXPECT_EQ(m_world.GetNextScene(), 1u) << "part 1 lies over part 0";
 
-    m_world.m_nNextScene = kNoIndex;
+    m_world.ClearSceneQueue();
     level.GetPart(1)->flags |= kPartWaiting;
     EXPECT_EQ(level.OnClick(120, 120), RES_OK) << "part 0 is hit but leads nowhere";
-    EXPECT_EQ(m_world.m_nNextScene, kNoIndex);
-    EXPECT_EQ(m_world.m_nPendingState, 0u);
+    EXPECT_EQ(m_world.GetNextScene(), kNoIndex);
+    EXPECT_EQ(m_world.GetPendingState(), 0u);
 }
 
 TEST_F(LevelBaseTest, ATargetOfTheSceneCountFinishesTheGameWithAndWithoutAudio)
@@ -35,7 +35,7 @@ TEST_F(LevelBaseTest, ATargetOfTheSceneCountFinishesTheGameWithAndWithoutAudio)
         level.m_nSceneState = kSceneStateClickTargets;
         m_world.m_nPendingState = 0;
         EXPECT_EQ(level.OnClick(150, 110), RES_OK);
-        EXPECT_EQ(m_world.m_nPendingState, static_cast<uint32_t>(GS_GAME_FINISHED)) << audio;
+        EXPECT_EQ(m_world.GetPendingState(), static_cast<uint32_t>(GS_GAME_FINISHED)) << audio;
     }
     EXPECT_EQ(m_sounds[2].m_nPlays, 1) << "the pair sound";
     EXPECT_EQ(m_sounds[3].m_nStops, 1) << "the effect sound stops";

@@ -47,10 +47,10 @@ TEST_F(LevelBaseTest, ATimedCatchAddsTimeAndAnotherStarWhileStoryModeGivesAHint)
 
     m_world.m_pHint = HintHolding(Data(), 0);
     Game().m_nMode = 0;
-    const uint16_t second = level.GetActiveStar(), hints = m_world.m_pHint->GetCount();
+    const uint16_t second = level.GetActiveStar(), hints = m_world.GetHint()->GetCount();
     EXPECT_EQ(level.OnClick(level.GetStar(second)->x, level.GetStar(second)->y), RES_OK);
     EXPECT_EQ(level.GetActiveStar(), second) << "no new star in story mode";
-    EXPECT_EQ(m_world.m_pHint->GetCount(), hints + 1) << "but a hint";
+    EXPECT_EQ(m_world.GetHint()->GetCount(), hints + 1) << "but a hint";
     EXPECT_FLOAT_EQ(m_timer->GetRemainingFrames(), 450.0f);
     m_world.m_pHint = HintHolding(Data(), 0);
     level.Stop();
@@ -106,7 +106,7 @@ TEST_F(NoStarsTest, NoneOrOneStarPerLevelLeavesStarsOffWithoutAHang)
     Game().m_nMode = 1;
     level.Stop();
     ASSERT_EQ(level.Start(kSceneStateFresh), RES_OK);
-    EXPECT_EQ(m_world.m_pHint->GetCount(), 1);
+    EXPECT_EQ(m_world.GetHint()->GetCount(), 1);
 }
 
 } // namespace
