@@ -100,15 +100,8 @@ public:
     using CVadadiDazidevWorld::m_nSceneArgument;
     using CVadadiDazidevWorld::m_nState;
     using CVadadiDazidevWorld::m_PicturesAhead;
-    using CVadadiDazidevWorld::m_pBackground;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pHint;
-    using CVadadiDazidevWorld::m_pMenuDialog;
-    using CVadadiDazidevWorld::m_pMenuCurrent;
     using CVadadiDazidevWorld::RenderTimerBadge;
-    using CVadadiDazidevWorld::m_pPopupIngame;
-    using CVadadiDazidevWorld::m_pScreenshot;
-    using CVadadiDazidevWorld::m_pToolbar;
 };
 
 // The game world over the sample data on the memory renderer, its factories filled as the
@@ -177,7 +170,7 @@ protected:
     }
 
     CGameData& Game() { return *m_world.GetGameData(); }
-    CMenuDialog& Dialog() { return *m_world.m_pMenuDialog; }
+    CMenuDialog& Dialog() { return *m_world.GetComponents().MenuDialog(); }
     uint32_t Page() { return Dialog().GetPage(); }
     // Frames with the left button released over each line or navigation button in turn (close is
     // always the navigation button); the page after each.

@@ -133,11 +133,11 @@ TEST_F(GameLoadTest, StartUpDecodesTheFirstFramesPicturesAheadAndLoadsTheRestAft
     ASSERT_EQ(Load(), RES_OK);
     EXPECT_EQ(m_world.m_PicturesAhead.Left(), 0u) << "each was taken by its loader";
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_LOGO_1});
-    ASSERT_NE(m_world.m_pBackground, nullptr);
-    EXPECT_EQ(m_world.m_pMenuDialog, nullptr) << "the rest is left for after the first frame";
+    ASSERT_NE(m_world.GetComponents().GetBackground(), nullptr);
+    EXPECT_EQ(m_world.GetComponents().MenuDialog(), nullptr) << "the rest is left for after the first frame";
     Frame();
     ASSERT_EQ(m_world.FinishLoad(), RES_OK);
-    EXPECT_NE(m_world.m_pMenuDialog, nullptr);
+    EXPECT_NE(m_world.GetComponents().MenuDialog(), nullptr);
     EXPECT_EQ(m_world.FinishLoad(), RES_OK) << "once";
     EXPECT_EQ(s_log, wholeLog);
     EXPECT_EQ(static_cast<CMemoryEngine*>(m_world.Get3DEngine())->TextureContents(), wholeTextures);
@@ -148,9 +148,9 @@ TEST_F(GameLoadTest, AKindWithoutAMakerIsLeftOut)
 {
     m_world.GetComponentFactory().SetMaker(kComponentToolbar, nullptr);
     ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
-    EXPECT_EQ(m_world.m_pToolbar, nullptr);
-    EXPECT_NE(m_world.m_pHint, nullptr);
-    EXPECT_NE(m_world.m_pMenuDialog, nullptr);
+    EXPECT_EQ(m_world.GetComponents().Toolbar(), nullptr);
+    EXPECT_NE(m_world.GetComponents().Hint(), nullptr);
+    EXPECT_NE(m_world.GetComponents().MenuDialog(), nullptr);
     EXPECT_EQ(m_world.GetToolbarSize().x, 0.0f);
     EXPECT_EQ(m_world.Release(), RES_OK);
 }

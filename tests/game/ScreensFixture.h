@@ -27,11 +27,9 @@ public:
     using CVadadiDazidevWorld::m_nState;
     using CVadadiDazidevWorld::m_p3DEngine;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_nPendingState;
-    using CVadadiDazidevWorld::m_pHint;
 };
 
 // The world of the application "Sample" over the game text m_settings and a pak of m_files,
