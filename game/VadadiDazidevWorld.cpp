@@ -58,7 +58,7 @@ void CVadadiDazidevWorld::OnLanguageLoaded()
     if (GetToolbar())
         GetToolbar()->RefreshItemTexts();
     CSceneObject* labels = m_Levels.GetLabelsObject();
-    for (CSceneObject* object : {static_cast<CSceneObject*>(GetCurrentMenu()), labels}) {
+    for (CSceneObject* object : {static_cast<CSceneObject*>(m_Components.GetCurrentMenu()), labels}) {
         if (object && object->IsLoaded()) {
             IgnoreResult(object->UnloadFiles());
             IgnoreResult(object->LoadFiles());

@@ -49,7 +49,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CLevelHost,
                             public CScoreWorld,
                             public CScreenFlow,
-                            public CScreenLayers,
                             public CScreenSession,
                             public CScreenPlay,
                             public CScreenSceneQueue,
@@ -145,9 +144,7 @@ public:
     // The time a load took is not carried into the next frame, and mouse messages wait for it.
     void Resync() override;
     void DrawBackdrop() override;
-    CScreenLayeredMenu* GetCurrentMenu() const override { return m_Components.GetCurrentMenu(); }
     void SwitchToLayeredMenu(bool intro) override;
-    CKvoScreenshot* GetFader() const override { return m_Components.GetFader(); }
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
@@ -208,9 +205,6 @@ public:
     CHint* GetHint() const override { return m_Components.GetHint(); }
     CToolbar* GetToolbar() const override { return m_Components.GetToolbar(); }
     CPopupText* GetTutorialPopup() const override { return m_Components.GetTutorialPopup(); }
-    // The pop-ups of the scene intro text and of the in-game and end texts.
-    CPopupText* GetWaitingPopup() const override { return m_Components.GetWaitingPopup(); }
-    CPopupText* GetIngamePopup() const override { return m_Components.GetIngamePopup(); }
     CVarnFont* GetMainFont() const override { return m_GameData.m_pMainFont; }
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
@@ -263,7 +257,7 @@ protected:
     // ---- Loading, state machine, draw pass and sound bank ----
     CMenuNavigation m_Navigation{m_Components.MenuDialog(), m_Saves.GetSaveFolder()};
     CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, m_Levels};
-    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this,
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, m_Components, *this, *this, *this, *this,
                                    m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;

@@ -19,20 +19,20 @@ Result CVadadiDazidevWorld::Render()
 {
     const uint32_t state = m_nState;
     RenderState();
-    if (GetFader() && m_nPendingState == GS_NONE)
-        IgnoreResult(GetFader()->Render());
+    if (m_Components.GetFader() && m_nPendingState == GS_NONE)
+        IgnoreResult(m_Components.GetFader()->Render());
     else if (m_nPendingState != GS_NONE) {
-        if (GetFader())
-            IgnoreResult(GetFader()->StartFade(0, 0, 0, 0));
+        if (m_Components.GetFader())
+            IgnoreResult(m_Components.GetFader()->StartFade(0, 0, 0, 0));
         ApplyPendingState();
     }
     if (m_Components.GetTouchScreen())
         IgnoreResult(m_Components.GetTouchScreen()->Render());
-    if (state == GS_LOAD_OUTRO_SCREEN && GetIngamePopup()) {
-        if (GetFader())
-            GetFader()->StopFade();
-        GetIngamePopup()->DrawBackdrop(true, true, false);
-        IgnoreResult(GetIngamePopup()->Render());
+    if (state == GS_LOAD_OUTRO_SCREEN && m_Components.GetIngamePopup()) {
+        if (m_Components.GetFader())
+            m_Components.GetFader()->StopFade();
+        m_Components.GetIngamePopup()->DrawBackdrop(true, true, false);
+        IgnoreResult(m_Components.GetIngamePopup()->Render());
         m_Navigation.RenderNavButtons();
     }
     if (!m_pData->hasFocus && GetBackground()) {
@@ -52,8 +52,8 @@ void CVadadiDazidevWorld::RenderState()
 
 void CVadadiDazidevWorld::DrawBackdrop()
 {
-    if (GetFader())
-        IgnoreResult(GetFader()->Show());
+    if (m_Components.GetFader())
+        IgnoreResult(m_Components.GetFader()->Show());
 }
 
 void CVadadiDazidevWorld::Resync()

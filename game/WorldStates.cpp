@@ -182,7 +182,7 @@ void CVadadiDazidevWorld::StartSceneIntroStep(uint8_t direct)
 
 bool CVadadiDazidevWorld::IsFadeOver() const
 {
-    return !GetFader() || GetFader()->GetAlpha() == 0.0f;
+    return !m_Components.GetFader() || m_Components.GetFader()->GetAlpha() == 0.0f;
 }
 
 void CVadadiDazidevWorld::StorePointerVector()
@@ -209,8 +209,8 @@ Result CVadadiDazidevWorld::Update()
     }
     m_Camera.UpdateViewMatrices();
     m_ClickAbuse.Tick(m_pData->frameFactor);
-    if (GetFader())
-        IgnoreResult(GetFader()->Process());
+    if (m_Components.GetFader())
+        IgnoreResult(m_Components.GetFader()->Process());
     if (m_Components.GetTouchScreen())
         IgnoreResult(m_Components.GetTouchScreen()->Process());
     UpdateState();

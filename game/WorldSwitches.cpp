@@ -58,7 +58,7 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
 
 void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
 {
-    UnloadIfLoaded(GetCurrentMenu());
+    UnloadIfLoaded(m_Components.GetCurrentMenu());
     CGameLevel* next = m_Levels.GetScene(scene);
     if (!next) {
         m_nNextScene = kNoIndex;

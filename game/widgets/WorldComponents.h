@@ -5,6 +5,7 @@
 #include "base/Result.h"
 #include "game/WorldComponentFactory.h"
 #include "game/WorldMenuScreens.h"
+#include "game/states/ScreenContext.h"
 #include "world/World.h"
 
 class CBaseObject;
@@ -40,11 +41,12 @@ struct CWorldComponentParts {
 // intro and outro layered menus, the hint, the toolbar, the touch markers, the menu dialog and
 // the three pop-up texts. Each is made by the component factory as the world loads and, where it
 // has one, reads its raw file; a failure logs its line and answers RES_FAIL, and what was made
-// stays for the release. Each getter answers null while the world holds no such component.
-class CWorldComponents {
+// stays for the release. Each getter answers null while the world holds no such component; the
+// state screens reach the layered menus, the fader and the pop-ups as their layers.
+class CWorldComponents : public CScreenLayers {
 public:
     explicit CWorldComponents(const CWorldComponentParts& parts);
-    ~CWorldComponents();
+    virtual ~CWorldComponents();
     CWorldComponents(const CWorldComponents&) = delete;
     CWorldComponents& operator=(const CWorldComponents&) = delete;
 
@@ -69,18 +71,18 @@ public:
 
     CStars* GetStars() const { return m_pStars.get(); }
     CKvoBackground* GetBackground() const { return m_pBackground.get(); }
-    CKvoScreenshot* GetFader() const { return m_pScreenshot.get(); }
+    CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
     CScreenLayeredMenu* GetIntroMenu() const { return m_pMenuIntro.get(); }
     CScreenLayeredMenu* GetOutroMenu() const { return m_pMenuConclu.get(); }
-    CScreenLayeredMenu* GetCurrentMenu() const { return m_pMenuCurrent; }
+    CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
     void SetCurrentMenu(CScreenLayeredMenu* menu) { m_pMenuCurrent = menu; }
     CHint* GetHint() const { return m_pHint.get(); }
     CToolbar* GetToolbar() const { return m_pToolbar.get(); }
     CTouchScreen* GetTouchScreen() const { return m_pTouchScreen.get(); }
     CMenuDialog* GetMenuDialog() const { return m_pMenuDialog.get(); }
-    CPopupText* GetWaitingPopup() const { return m_pPopupWaiting.get(); }
-    CPopupText* GetIngamePopup() const { return m_pPopupIngame.get(); }
-    CPopupText* GetTutorialPopup() const { return m_pPopupTuto.get(); }
+    CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
+    CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
+    CPopupText* GetTutorialPopup() const override { return m_pPopupTuto.get(); }
 
     // The holders, for the pieces that reach a component only while it exists and for a
     // component made elsewhere.

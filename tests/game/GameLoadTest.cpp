@@ -271,7 +271,7 @@ TEST_F(GameLoadTest, TheFinishedStoryShowsItsEndTextBeforeTheOutro)
     Frame();
     EXPECT_TRUE(farewell->IsDone());
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_END_TEXT});
-    std::u16string page = m_world.GetIngamePopup()->GetPage();
+    std::u16string page = m_world.GetComponents().GetIngamePopup()->GetPage();
     UnmapCharsetText(page.data(), Data());
     EXPECT_EQ(page.substr(0, 11), u"The red key");
 }

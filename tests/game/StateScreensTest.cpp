@@ -145,7 +145,7 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
                             {"abuse flash", [this] { EXPECT_EQ(m_world.GetBackground()->DrawAbuseFlash(), RES_OK); }}});
     ExpectEveryWidgetDrawn(GS_INGAME_MENU, {Background(), Dialog(), NavButtons()});
 
-    CPopupText& popup = *m_world.GetIngamePopup();
+    CPopupText& popup = *m_world.GetComponents().GetIngamePopup();
     popup.SetText(1, kGameTable);
     popup.OnTextNext();
     ExpectEveryWidgetDrawn(GS_INGAME_POPUP,
