@@ -4,8 +4,8 @@
 
 #include "base/Result.h"
 #include "game/WorldComponentFactory.h"
-#include "game/WorldMenuScreens.h"
 #include "game/states/ScreenContext.h"
+#include "game/widgets/WorldMenuScreens.h"
 #include "world/World.h"
 
 class CBaseObject;
