@@ -55,10 +55,10 @@ void CVadadiDazidevWorld::LogLine(const char16_t* text)
 // The toolbar's texts, then the pictures of the active layered menu and of the labels object.
 void CVadadiDazidevWorld::OnLanguageLoaded()
 {
-    if (m_pToolbar)
-        m_pToolbar->RefreshItemTexts();
+    if (GetToolbar())
+        GetToolbar()->RefreshItemTexts();
     CSceneObject* labels = m_Levels.GetLabelsObject();
-    for (CSceneObject* object : {static_cast<CSceneObject*>(m_pMenuCurrent), labels}) {
+    for (CSceneObject* object : {static_cast<CSceneObject*>(m_Components.GetCurrentMenu()), labels}) {
         if (object && object->IsLoaded()) {
             IgnoreResult(object->UnloadFiles());
             IgnoreResult(object->LoadFiles());

@@ -10,7 +10,6 @@
 #include "game/GameData.h"
 #include "game/GameStates.h"
 #include "game/WorldComponentFactory.h"
-#include "game/WorldMenuScreens.h"
 #include "game/config/GameConfiguration.h"
 #include "game/input/ClickAbuse.h"
 #include "game/input/SceneCamera.h"
@@ -27,26 +26,14 @@
 #include "game/saves/SaveFiles.h"
 #include "game/saves/SavedGameState.h"
 #include "game/scores/ScoreWorld.h"
-#include "game/screens/KvoBackground.h"
-#include "game/screens/KvoScreenshot.h"
 #include "game/sounds/WorldSounds.h"
 #include "game/states/ScreenContext.h"
 #include "game/texts/LanguageTexts.h"
 #include "game/texts/MainFont.h"
-#include "game/widgets/PopupScreens.h"
+#include "game/widgets/WorldComponents.h"
 #include "world/World.h"
 
-class CHint;
-class CInertiaPosition;
-class CKvoBackground;
-class CKvoScreenshot;
-class CPopupBackground;
-class CPopupText;
-class CScreenLayeredMenu;
-class CStars;
 class CStateScreens;
-class CToolbar;
-class CTouchScreen;
 class CVarnFont;
 class CWebScoring;
 struct CStringFile;
@@ -62,7 +49,6 @@ class CVadadiDazidevWorld : public CWorld,
                             public CLevelHost,
                             public CScoreWorld,
                             public CScreenFlow,
-                            public CScreenLayers,
                             public CScreenSession,
                             public CScreenPlay,
                             public CScreenSceneQueue,
@@ -147,24 +133,8 @@ public:
     CWorldInput& GetInput() { return m_Input; }
     void RecordMessage(CWorldMessage& message) override { IgnoreResult(CWorld::OnMessage(&message)); }
 
-protected:
-    CWorldInput m_Input{*this,
-                        {m_ScreenContext, *this, m_Camera, m_ClickAbuse, m_Profiles, m_Texts, m_p3DEngine,
-                         m_pTouchScreen, m_fSpeedFactor}};
-
-public:
-    // ---- Screens: stars, background and logos, screenshot fader, layered menus ----
-    // Each makes and loads its component and, where it has one, reads its raw file; a failure
-    // logs its line and answers RES_FAIL, and what was made stays for ReleaseScreens.
-    // The stars with "<raw folder>_menu_stars.raw".
-    Result MakeStars();
-    // The background; a logo shown at once makes the start state its logo state (1 to 4).
-    Result MakeBackground();
-    Result MakeScreenshot();
-    // The intro (0) and outro (1) menus with "<raw folder>_menu_<n>.raw".
-    Result MakeLayeredMenus();
-    // Releases and deletes the stars, the background, the fader and both menus.
-    void ReleaseScreens();
+    // ---- Screens and widgets (game/widgets/WorldComponents.h) ----
+    CWorldComponents& GetComponents() { return m_Components; }
 
     // ---- What the state screens reach (game/states/ScreenContext.h) ----
     Result RaiseHostEvent(uint32_t event) override { return CWorld::RaiseHostEvent(event); }
@@ -174,9 +144,7 @@ public:
     // The time a load took is not carried into the next frame, and mouse messages wait for it.
     void Resync() override;
     void DrawBackdrop() override;
-    CScreenLayeredMenu* GetCurrentMenu() const override { return m_pMenuCurrent; }
-    void SwitchToLayeredMenu(bool intro) override { m_pMenuCurrent = intro ? LoadIntroScreen() : LoadOutroScreen(); }
-    CKvoScreenshot* GetFader() const override { return m_pScreenshot.get(); }
+    void SwitchToLayeredMenu(bool intro) override;
     void SetLevelBusy(uint32_t busy) override { m_nLevelBusy = busy; }
     uint32_t GetNextScene() const override { return m_nNextScene; }
     uint32_t GetSceneArgument() const override { return m_nSceneArgument; }
@@ -233,13 +201,10 @@ public:
 
     // ---- Levels, their timer, labels and tooltips, and the stars ----
     uint32_t GetCurrentSceneIndex() const override { return m_nCurrentScene; }
-    CStars* GetStars() const override { return m_pStars.get(); }
-    CHint* GetHint() const override { return m_pHint.get(); }
-    CToolbar* GetToolbar() const override { return m_pToolbar.get(); }
-    CPopupText* GetTutorialPopup() const override { return m_pPopupTuto.get(); }
-    // The pop-ups of the scene intro text and of the in-game and end texts.
-    CPopupText* GetWaitingPopup() const override { return m_pPopupWaiting.get(); }
-    CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
+    CStars* GetStars() const override { return m_Components.GetStars(); }
+    CHint* GetHint() const override { return m_Components.GetHint(); }
+    CToolbar* GetToolbar() const override { return m_Components.GetToolbar(); }
+    CPopupText* GetTutorialPopup() const override { return m_Components.GetTutorialPopup(); }
     CVarnFont* GetMainFont() const override { return m_GameData.m_pMainFont; }
     // Time is up in the timed mode: the timer hides and an unfinished hidden-object scene restarts.
     void OnTimeUp() override;
@@ -256,7 +221,7 @@ public:
     // ---- Hidden-object scenes ----
     // Neither the level nor a tooltip is busy (both cleared by every state change).
     bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_Levels.GetTooltipBusy() == 0; }
-    CKvoBackground* GetBackground() const override { return m_pBackground.get(); }
+    CKvoBackground* GetBackground() const override { return m_Components.GetBackground(); }
 
 protected:
     CGameData m_GameData;
@@ -270,25 +235,18 @@ protected:
     CClickAbuse m_ClickAbuse{m_GameData};
     CWorldSounds m_Sounds{*this, m_GameData};
     std::unique_ptr<CWebScoring> m_pWebScoring;
-    std::unique_ptr<CHint> m_pHint;
-    std::unique_ptr<CStars> m_pStars;
-    std::unique_ptr<CToolbar> m_pToolbar;
-    std::unique_ptr<CKvoBackground> m_pBackground;
-    std::unique_ptr<CKvoScreenshot> m_pScreenshot;
-    std::unique_ptr<CTouchScreen> m_pTouchScreen;
-    std::unique_ptr<CScreenLayeredMenu> m_pMenuIntro;
-    std::unique_ptr<CScreenLayeredMenu> m_pMenuConclu;
-    CScreenLayeredMenu* m_pMenuCurrent = nullptr;
-    std::unique_ptr<CMenuDialog> m_pMenuDialog;
     uint32_t m_nLevelBusy = 0;
     uint32_t m_nCurrentScene = kNoIndex;
     uint32_t m_nNextScene = kNoIndex;
     uint32_t m_nSceneArgument = kNoIndex;
-    std::unique_ptr<CPopupText> m_pPopupWaiting;
-    std::unique_ptr<CPopupText> m_pPopupIngame;
-    std::unique_ptr<CPopupText> m_pPopupTuto;
     CSaveFiles m_Saves{*this, m_GameData};
-    CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_pPopupWaiting, m_pPopupIngame, m_pPopupTuto};
+    CWorldComponents m_Components{
+        {m_GameData, m_ComponentFactory, m_Config, m_Profiles, m_Texts, m_Levels, m_MoreGames, m_pData, m_p3DEngine}};
+    CWorldInput m_Input{*this,
+                        {m_ScreenContext, *this, m_Camera, m_ClickAbuse, m_Profiles, m_Texts, m_p3DEngine,
+                         m_Components.TouchScreen(), m_fSpeedFactor}};
+    CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_Components.WaitingPopup(),
+                                m_Components.IngamePopup(), m_Components.TutorialPopup()};
     CProfileFiles m_Profiles{*this, m_GameData, m_Saves, m_GameState};
     CLevelSet m_Levels{m_GameData};
     CLevelSections m_LevelSections{m_Levels, *this};
@@ -297,9 +255,9 @@ protected:
     CMainFont m_Font{m_GameData, m_ComponentFactory, m_Config};
 
     // ---- Loading, state machine, draw pass and sound bank ----
-    CMenuNavigation m_Navigation{m_pMenuDialog, m_Saves.GetSaveFolder()};
+    CMenuNavigation m_Navigation{m_Components.MenuDialog(), m_Saves.GetSaveFolder()};
     CMoreGames m_MoreGames{m_GameData, *this, m_Navigation, m_Texts, m_Levels};
-    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, *this, *this, *this, *this, *this,
+    CScreenContext m_ScreenContext{m_GameData, *this, *this, m_Navigation, m_Components, *this, *this, *this, *this,
                                    m_Sounds,   m_MoreGames};
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
@@ -329,11 +287,8 @@ private:
     Result ChooseLanguage() { return m_Texts.ChooseLanguage(); }
     Result MakeMainFont() { return m_Font.Make(m_pData, m_p3DEngine.get()); }
     Result MakeMusicManager() { return m_Sounds.MakeMusicManager(m_ComponentFactory, m_p3DEngine.get()); }
-    Result MakeWidgets();
-    Result MakeInputWidgets();
-    Result MakeMenuDialog();
-    Result MakePopups();
-    Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
+    Result MakeFirstComponents() { return m_Components.MakeFirstFrame(m_nState); }
+    Result MakeOtherComponents() { return m_Components.MakeRest(); }
     void ReleaseComponents();
     void ApplyPendingState();
     void UpdateState();
@@ -349,10 +304,6 @@ private:
 public:
     // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
     Result ToggleFullscreen(uint8_t fullscreen) override;
-    CMenuDialog* GetMenuDialog() const override { return m_pMenuDialog.get(); }
+    CMenuDialog* GetMenuDialog() const override { return m_Components.GetMenuDialog(); }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
-
-protected:
-    CWorldPopupScreens m_PopupScreens{m_pScreenshot, m_pBackground};
-    CDialogNavigation m_DialogNavigation{m_pMenuDialog};
 };

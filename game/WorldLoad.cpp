@@ -14,12 +14,8 @@
 #include "game/levels/GameTooltip.h"
 #include "game/levels/LevelRecord.h"
 #include "game/texts/CharsetRemap.h"
-#include "game/widgets/Hint.h"
 #include "game/widgets/InertiaPosition.h"
-#include "game/widgets/PopupScreens.h"
 #include "game/widgets/PopupText.h"
-#include "game/widgets/Toolbar.h"
-#include "game/widgets/TouchScreen.h"
 #include "modules/AudioEngine.h"
 #include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32Window.h"
@@ -28,13 +24,8 @@
 
 namespace {
 
-const char16_t kLoadFailed[] = u"# CVadadiDazidevWorld::Load failed! %s error\n";
-const char16_t kFileMissing[] = u"# CVadadiDazidevWorld::Load failed! \"%s\" is missing !!!\n";
 constexpr uint16_t kDefaultWidth = 1024;
 constexpr uint16_t kDefaultHeight = 768;
-constexpr uint32_t kPopupCount = 3;
-
-const char16_t* const kPopupNames[kPopupCount] = {u"CPopupText waiting", u"CPopupText ingame", u"CPopupText tuto"};
 
 // The pictures of the first frame's loading steps that the game settings name, with the keys and
 // defaults of the components that load them (the toolbar, the hint, the stars, the background);
@@ -125,8 +116,7 @@ Result CVadadiDazidevWorld::LoadGame()
         &CVadadiDazidevWorld::LogDriverVersion, &CVadadiDazidevWorld::ReadConfiguration,
         &CVadadiDazidevWorld::MakeWebScoring,   &CVadadiDazidevWorld::MakeMainFont,
         &CVadadiDazidevWorld::ScanLanguages,    &CVadadiDazidevWorld::ChooseLanguage,
-        &CVadadiDazidevWorld::MakeMusicManager, &CVadadiDazidevWorld::MakeWidgets,
-        &CVadadiDazidevWorld::MakeStars,        &CVadadiDazidevWorld::MakeBackground,
+        &CVadadiDazidevWorld::MakeMusicManager, &CVadadiDazidevWorld::MakeFirstComponents,
         &CVadadiDazidevWorld::TickFrameTimer};
     if (Failed(RunLoadSteps(kFirstFrameSteps)))
         return RES_FAIL;
@@ -187,10 +177,8 @@ void CVadadiDazidevWorld::StartFirstLogoAhead()
 Result CVadadiDazidevWorld::FinishLoad()
 {
     static constexpr LoadStep kRestSteps[] = {
-        &CVadadiDazidevWorld::MakeScreenshot,   &CVadadiDazidevWorld::MakeInputWidgets,
-        &CVadadiDazidevWorld::MakeLayeredMenus, &CVadadiDazidevWorld::MakeMenuDialog,
-        &CVadadiDazidevWorld::MakePopups,       &CVadadiDazidevWorld::PrepareGame,
-        &CVadadiDazidevWorld::ShowMainPage,     &CVadadiDazidevWorld::ReadProfiles,
+        &CVadadiDazidevWorld::MakeOtherComponents, &CVadadiDazidevWorld::PrepareGame,
+        &CVadadiDazidevWorld::ShowMainPage,        &CVadadiDazidevWorld::ReadProfiles,
         &CVadadiDazidevWorld::ShowCursorAndTick};
     if (!m_bRestPending)
         return RES_OK;
@@ -276,96 +264,13 @@ Result CVadadiDazidevWorld::MakeWebScoring()
     return MakeComponent(m_ComponentFactory, kComponentWebScores, m_pData, m_p3DEngine.get(), m_pWebScoring, u"CWebScoring");
 }
 
-// The toolbar, then the hint with "<raw folder>_menu_hint.raw"; a kind without a maker is left out.
-// Each carries its section of the profile files.
-Result CVadadiDazidevWorld::MakeWidgets()
-{
-    if (m_ComponentFactory.HasMaker(kComponentToolbar)) {
-        if (Failed(MakeComponent(m_ComponentFactory, kComponentToolbar, m_pData, m_p3DEngine.get(), m_pToolbar, u"CToolbar")))
-            return RES_FAIL;
-        m_Profiles.SetProfileSection(kProfileSectionToolbar, m_pToolbar.get());
-    }
-    if (!m_ComponentFactory.HasMaker(kComponentHint))
-        return RES_OK;
-    if (Failed(MakeComponent(m_ComponentFactory, kComponentHint, m_pData, m_p3DEngine.get(), m_pHint, u"CHint")))
-        return RES_FAIL;
-    m_Profiles.SetProfileSection(kProfileSectionHint, m_pHint.get());
-    return ReadComponentFile(kComponentHint, m_pHint.get(), u"%s_menu_hint.raw", u"m_pHint");
-}
-
-// The touch markers and the credits' inertia.
-Result CVadadiDazidevWorld::MakeInputWidgets()
-{
-    const CParamsReader& game = m_Config.GameParams();
-    const float side = static_cast<float>(game.GetFloat(u"TOUCH_SCREEN", u"TOUCH_WIDTH", 32.0f)) * 0.5f;
-    const uint32_t colour = uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_A", 255)} << 24 |
-                            uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_R", 255)} << 16 |
-                            uint32_t{game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_G", 255)} << 8 |
-                            game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_B", 0);
-    m_pTouchScreen = m_ComponentFactory.Make<CTouchScreen>(kComponentTouchMarkers, m_pData, m_p3DEngine.get());
-    if (!m_pTouchScreen || m_pTouchScreen->Load(side, colour, u"TOUCH_SCREEN", u"TOUCH_TEXTURE_FILE_NAME") != RES_OK) {
-        LogPrintf(m_pData->logPath, 1, kLoadFailed, u"m_pTouchScreen");
-        return RES_FAIL;
-    }
-    return MakeComponent(m_ComponentFactory, kComponentInertia, m_pData, m_p3DEngine.get(), m_Texts.GetScroll().m_pInertia, u"CInertiaPosition credits");
-}
-
-// The menu dialog reads "<raw folder>_menu_dialog.raw" before it loads; left out without a maker.
-Result CVadadiDazidevWorld::MakeMenuDialog()
-{
-    if (!m_ComponentFactory.HasMaker(kComponentMenuDialog))
-        return RES_OK;
-    m_pMenuDialog = m_ComponentFactory.Make<CMenuDialog>(kComponentMenuDialog, m_pData, m_p3DEngine.get());
-    if (Failed(ReadComponentFile(kComponentMenuDialog, m_pMenuDialog.get(), u"%s_menu_dialog.raw", u"m_pMenuDialog")))
-        return RES_FAIL;
-    if (!m_pMenuDialog || Failed(m_pMenuDialog->Load())) {
-        LogPrintf(m_pData->logPath, 1, kLoadFailed, u"CMenuDialog");
-        return RES_FAIL;
-    }
-    return RES_OK;
-}
-
-Result CVadadiDazidevWorld::MakePopups()
-{
-    std::unique_ptr<CPopupText>* popups[kPopupCount] = {&m_pPopupWaiting, &m_pPopupIngame, &m_pPopupTuto};
-    const float* size = m_GameData.m_TextStyles.m_GameSize;
-    for (uint32_t n = 0; n < kPopupCount; ++n) {
-        *popups[n] = m_ComponentFactory.Make<CPopupText>(kComponentPopup, m_pData, m_p3DEngine.get(), n);
-        if (!*popups[n] || Failed((*popups[n])->Load(size[0], size[1]))) {
-            LogPrintf(m_pData->logPath, 1, kLoadFailed, kPopupNames[n]);
-            return RES_FAIL;
-        }
-        (*popups[n])->SetScreens(m_PopupScreens.Fader(), m_PopupScreens.Background(), m_pMenuDialog.get());
-        (*popups[n])->SetLabels(&m_Levels);
-    }
-    m_MoreGames.SetScreens(m_DialogNavigation.Get(), m_PopupScreens.Background());
-    return RES_OK;
-}
-
-// Opens "<raw folder><name format>" and hands it to the kind's construction reader; logs the
-// missing file or the component's line.
-Result CVadadiDazidevWorld::ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format,
-                                              const char16_t* name)
-{
-    char16_t path[kMaxPathUnits];
-    WFormat(path, kMaxPathUnits, format, m_GameData.m_szRawFolder);
-    std::unique_ptr<CStream> stream = OpenRawFile(path, true, kFileMissing);
-    if (!stream)
-        return RES_FAIL;
-    if (Failed(m_ComponentFactory.ReadConstruction(kind, component, stream.get()))) {
-        LogPrintf(m_pData->logPath, 1, kLoadFailed, name);
-        return RES_FAIL;
-    }
-    return RES_OK;
-}
-
 Result CVadadiDazidevWorld::Release()
 {
     DropPicturesAhead();
     IgnoreResult(SaveOptions());
     const uint32_t mode = m_GameData.m_nMode;
     const uint32_t slot = m_GameData.m_nSlot;
-    if (m_pMenuDialog && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
+    if (m_Components.GetMenuDialog() && mode < kProfileModeCount && slot < kProfileSlotCount && m_GameData.Progress(mode, slot).m_bInUse)
         IgnoreResult(m_Profiles.SaveProfileSlot(mode, slot));
     ReleaseComponents();
     m_Levels.Release();
@@ -374,13 +279,7 @@ Result CVadadiDazidevWorld::Release()
     m_GameData.m_GameStrings = CStringTable{};
     m_GameData.m_MoreGamesStrings = CStringTable{};
     m_Sounds.ReleaseSoundBank();
-    // Every pop-up is released even after a failure, so that nothing stays loaded.
-    Result result = RES_OK;
-    for (std::unique_ptr<CPopupText>* popup : {&m_pPopupWaiting, &m_pPopupIngame, &m_pPopupTuto}) {
-        if (*popup && Failed((*popup)->Release()))
-            result = RES_FAIL;
-        popup->reset();
-    }
+    const Result result = m_Components.ReleasePopups();
     m_Texts.FreeTextPages();
     m_Texts.FreeMoreGames();
     ClosePackerFile(&m_GameData.m_ExternalPak);
@@ -394,53 +293,50 @@ void CVadadiDazidevWorld::ReleaseComponents()
 {
     m_Font.Release();
     m_Sounds.ReleaseMusicManager();
-    m_Profiles.SetProfileSection(kProfileSectionHint, nullptr);
-    m_Profiles.SetProfileSection(kProfileSectionToolbar, nullptr);
-    ReleaseComponent(m_pHint);
-    ReleaseComponent(m_pToolbar);
-    ReleaseScreens();
-    ReleaseComponent(m_pTouchScreen);
+    m_Components.ReleaseScreens();
     m_MoreGames.Release();
     ReleaseComponent(m_pWebScoring);
     ReleaseComponent(m_Texts.GetScroll().m_pInertia);
-    ReleaseComponent(m_pMenuDialog);
+    m_Components.ReleaseMenuDialog();
 }
 
 Result CVadadiDazidevWorld::ShowNextPopup(uint32_t state)
 {
-    if (!m_pPopupIngame)
+    CPopupText* popup = m_Components.GetIngamePopup();
+    if (!popup)
         return RES_FAIL;
-    if (!m_pPopupIngame->HoldsText()) {
+    if (!popup->HoldsText()) {
         CGameLevel* level = GetCurrentLevel();
         const int32_t id = level ? level->PeekPopup() : kNoPopup;
         if (id != kNoPopup) {
-            m_pPopupIngame->SetText(static_cast<uint32_t>(id), kGameTable);
+            popup->SetText(static_cast<uint32_t>(id), kGameTable);
             level->PopPopup();
         } else if (const int32_t page = m_Levels.TakeTooltipPage(); page != kNoPopupPage) {
-            m_pPopupIngame->SetText(static_cast<uint32_t>(page), kGameTable);
+            popup->SetText(static_cast<uint32_t>(page), kGameTable);
         }
     }
-    if (!m_pPopupIngame->HoldsText())
+    if (!popup->HoldsText())
         return RES_FAIL;
-    SetState(state, static_cast<uint8_t>(m_pPopupIngame->OnTextNext()));
+    SetState(state, static_cast<uint8_t>(popup->OnTextNext()));
     return RES_OK;
 }
 
 Result CVadadiDazidevWorld::ShowNextScenePopup()
 {
-    if (!m_pPopupWaiting)
+    CPopupText* popup = m_Components.GetWaitingPopup();
+    if (!popup)
         return RES_FAIL;
     CGameLevel* next = m_Levels.GetScene(m_nNextScene);
-    if (!m_pPopupWaiting->HoldsText() && next) {
+    if (!popup->HoldsText() && next) {
         const int32_t id = next->TakeRecordPopup(m_nSceneArgument);
         if (id != kNoPopup)
-            m_pPopupWaiting->SetText(static_cast<uint32_t>(id), kGameTable);
+            popup->SetText(static_cast<uint32_t>(id), kGameTable);
         const CLevelRecord* record = QueuedRecord();
         if (m_pAudioEngine && m_GameData.m_fSoundVolume != 0.0f && record && record->introSound < kNoSound)
             m_Sounds.PlayBankSound(record->introSound);
     }
-    if (!m_pPopupWaiting->HoldsText())
+    if (!popup->HoldsText())
         return RES_FAIL;
-    m_pPopupWaiting->OnTextNext();
+    popup->OnTextNext();
     return RES_OK;
 }

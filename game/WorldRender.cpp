@@ -19,25 +19,25 @@ Result CVadadiDazidevWorld::Render()
 {
     const uint32_t state = m_nState;
     RenderState();
-    if (m_pScreenshot && m_nPendingState == GS_NONE)
-        IgnoreResult(m_pScreenshot->Render());
+    if (m_Components.GetFader() && m_nPendingState == GS_NONE)
+        IgnoreResult(m_Components.GetFader()->Render());
     else if (m_nPendingState != GS_NONE) {
-        if (m_pScreenshot)
-            IgnoreResult(m_pScreenshot->StartFade(0, 0, 0, 0));
+        if (m_Components.GetFader())
+            IgnoreResult(m_Components.GetFader()->StartFade(0, 0, 0, 0));
         ApplyPendingState();
     }
-    if (m_pTouchScreen)
-        IgnoreResult(m_pTouchScreen->Render());
-    if (state == GS_LOAD_OUTRO_SCREEN && m_pPopupIngame) {
-        if (m_pScreenshot)
-            m_pScreenshot->StopFade();
-        m_pPopupIngame->DrawBackdrop(true, true, false);
-        IgnoreResult(m_pPopupIngame->Render());
+    if (m_Components.GetTouchScreen())
+        IgnoreResult(m_Components.GetTouchScreen()->Render());
+    if (state == GS_LOAD_OUTRO_SCREEN && m_Components.GetIngamePopup()) {
+        if (m_Components.GetFader())
+            m_Components.GetFader()->StopFade();
+        m_Components.GetIngamePopup()->DrawBackdrop(true, true, false);
+        IgnoreResult(m_Components.GetIngamePopup()->Render());
         m_Navigation.RenderNavButtons();
     }
-    if (!m_pData->hasFocus && m_pBackground) {
-        IgnoreResult(m_pBackground->DrawBackground(kFullAlpha));
-        IgnoreResult(m_pBackground->DrawBackground(kFullAlpha));
+    if (!m_pData->hasFocus && GetBackground()) {
+        IgnoreResult(GetBackground()->DrawBackground(kFullAlpha));
+        IgnoreResult(GetBackground()->DrawBackground(kFullAlpha));
     }
     if (m_GameData.m_bDebugKeys && m_GameData.m_bOverlay && m_nState == GS_IN_GAME)
         m_Levels.DrawDeveloperOverlay(m_pData, m_nCurrentScene);
@@ -52,8 +52,8 @@ void CVadadiDazidevWorld::RenderState()
 
 void CVadadiDazidevWorld::DrawBackdrop()
 {
-    if (m_pScreenshot)
-        IgnoreResult(m_pScreenshot->Show());
+    if (m_Components.GetFader())
+        IgnoreResult(m_Components.GetFader()->Show());
 }
 
 void CVadadiDazidevWorld::Resync()

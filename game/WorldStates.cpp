@@ -51,8 +51,8 @@ void CVadadiDazidevWorld::ApplyPendingState()
     m_nState = m_nPendingState;
     m_nPendingState = 0;
     if ((m_nPreviousState == GS_CREDITS || m_nPreviousState == GS_LEGALS) && m_nState != m_nPreviousState) {
-        if (m_pMenuDialog)
-            m_pMenuDialog->ReleaseCredits();
+        if (GetMenuDialog())
+            GetMenuDialog()->ReleaseCredits();
         m_Texts.FreeTextPages();
     }
 }
@@ -86,8 +86,8 @@ Result CVadadiDazidevWorld::StartNewGame(uint32_t mode)
         m_GameData.m_nMode = before;
         return RES_FAIL;
     }
-    if (m_pHint)
-        m_pHint->EmptyTimer();
+    if (GetHint())
+        GetHint()->EmptyTimer();
     GoToScene(0);
     return RES_OK;
 }
@@ -115,8 +115,8 @@ void CVadadiDazidevWorld::TellGameUnreadable(uint32_t mode)
         CProfileProgress& record = m_GameData.Progress(mode, m_GameData.m_nSlot);
         ResetProgressRecord(record, m_Levels.GetSceneCount());
     }
-    if (m_pMenuDialog)
-        m_pMenuDialog->ShowNotice(kPageGameUnreadable, kPagePlay);
+    if (GetMenuDialog())
+        GetMenuDialog()->ShowNotice(kPageGameUnreadable, kPagePlay);
 }
 
 // The finished record is saved at once with what the last level gave (its hints), as a scene
@@ -182,7 +182,7 @@ void CVadadiDazidevWorld::StartSceneIntroStep(uint8_t direct)
 
 bool CVadadiDazidevWorld::IsFadeOver() const
 {
-    return !m_pScreenshot || m_pScreenshot->GetAlpha() == 0.0f;
+    return !m_Components.GetFader() || m_Components.GetFader()->GetAlpha() == 0.0f;
 }
 
 void CVadadiDazidevWorld::StorePointerVector()
@@ -209,14 +209,14 @@ Result CVadadiDazidevWorld::Update()
     }
     m_Camera.UpdateViewMatrices();
     m_ClickAbuse.Tick(m_pData->frameFactor);
-    if (m_pScreenshot)
-        IgnoreResult(m_pScreenshot->Process());
-    if (m_pTouchScreen)
-        IgnoreResult(m_pTouchScreen->Process());
+    if (m_Components.GetFader())
+        IgnoreResult(m_Components.GetFader()->Process());
+    if (m_Components.GetTouchScreen())
+        IgnoreResult(m_Components.GetTouchScreen()->Process());
     UpdateState();
     if (m_nNextScene != kNoIndex && m_nPendingState == 0 && !IsSceneChangeState(m_nState) && IsFadeOver()) {
-        if (m_pBackground)
-            m_pBackground->RandomizeLoadingIcons();
+        if (GetBackground())
+            GetBackground()->RandomizeLoadingIcons();
         SetState(GS_SCENE_CHANGE, 1);
     }
     return RES_OK;

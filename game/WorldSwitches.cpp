@@ -24,20 +24,20 @@ void LoadUnlessLoaded(CSceneObject* object)
 
 CScreenLayeredMenu* CVadadiDazidevWorld::LoadIntroScreen()
 {
-    UnloadIfLoaded(m_pMenuConclu.get());
+    UnloadIfLoaded(m_Components.GetOutroMenu());
     UnloadIfLoaded(GetCurrentLevel());
-    LoadUnlessLoaded(m_pMenuIntro.get());
-    if (m_pMenuIntro)
-        m_pMenuIntro->ResetPhase();
+    LoadUnlessLoaded(m_Components.GetIntroMenu());
+    if (m_Components.GetIntroMenu())
+        m_Components.GetIntroMenu()->ResetPhase();
     m_Sounds.KeepClickSound();
     m_Sounds.ReleaseUnusedSounds();
     m_Sounds.ApplyMusicVolume();
-    return m_pMenuIntro.get();
+    return m_Components.GetIntroMenu();
 }
 
 CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
 {
-    UnloadIfLoaded(m_pMenuIntro.get());
+    UnloadIfLoaded(m_Components.GetIntroMenu());
     CGameLevel* level = GetCurrentLevel();
     const uint32_t mode = m_GameData.m_nMode;
     if (level && mode < kProfileModeCount && m_GameData.Progress(mode, m_GameData.m_nSlot).m_bFinished) {
@@ -46,19 +46,19 @@ CScreenLayeredMenu* CVadadiDazidevWorld::LoadOutroScreen()
         IgnoreResult(ShowNextPopup(GS_INGAME_POPUP));
     }
     UnloadIfLoaded(level);
-    LoadUnlessLoaded(m_pMenuConclu.get());
-    if (m_pMenuConclu)
-        m_pMenuConclu->ResetPhase();
+    LoadUnlessLoaded(m_Components.GetOutroMenu());
+    if (m_Components.GetOutroMenu())
+        m_Components.GetOutroMenu()->ResetPhase();
     if (m_GameData.m_fSoundVolume != 0.0f)
         m_Sounds.KeepClickSound();
     m_Sounds.ReleaseUnusedSounds();
     m_Sounds.ApplyMusicVolume();
-    return m_pMenuConclu.get();
+    return m_Components.GetOutroMenu();
 }
 
 void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
 {
-    UnloadIfLoaded(m_pMenuCurrent);
+    UnloadIfLoaded(m_Components.GetCurrentMenu());
     CGameLevel* next = m_Levels.GetScene(scene);
     if (!next) {
         m_nNextScene = kNoIndex;
@@ -95,11 +95,16 @@ void CVadadiDazidevWorld::SwitchToNextScene(uint32_t scene)
     }
     m_Sounds.ReleaseUnusedSounds();
     // A glow left from the last scene would swallow the first click of this one.
-    if (m_pHint)
-        m_pHint->Stop();
+    if (GetHint())
+        GetHint()->Stop();
     m_Camera.Snap();
-    if (m_pToolbar)
-        m_pToolbar->UpdateZoomButton(m_Camera.IsZoomLocked());
+    if (GetToolbar())
+        GetToolbar()->UpdateZoomButton(m_Camera.IsZoomLocked());
     m_Levels.ResetTooltips();
     m_Sounds.ApplyMusicVolume();
+}
+
+void CVadadiDazidevWorld::SwitchToLayeredMenu(bool intro)
+{
+    m_Components.SetCurrentMenu(intro ? LoadIntroScreen() : LoadOutroScreen());
 }

@@ -24,7 +24,7 @@ CGameLevel* CVadadiDazidevWorld::GetCurrentLevel() const
 
 Vector2 CVadadiDazidevWorld::GetToolbarSize() const
 {
-    return m_pToolbar ? m_pToolbar->GetSize() : Vector2{0.0f, 0.0f};
+    return GetToolbar() ? GetToolbar()->GetSize() : Vector2{0.0f, 0.0f};
 }
 
 void CVadadiDazidevWorld::OnTimeUp()
@@ -34,7 +34,7 @@ void CVadadiDazidevWorld::OnTimeUp()
         return;
     timer->Hide();
     CGameLevel* level = GetCurrentLevel();
-    if (!level || !m_pToolbar || m_pToolbar->GetItemCount() == 0 || level->GetType() != kLevelTypeHiddenObject)
+    if (!level || !GetToolbar() || GetToolbar()->GetItemCount() == 0 || level->GetType() != kLevelTypeHiddenObject)
         return;
     for (uint32_t i = 0; i < m_Levels.GetTooltipCount(); ++i) {
         if (CGameTooltip* tooltip = m_Levels.GetTooltip(i))

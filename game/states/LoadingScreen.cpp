@@ -47,7 +47,7 @@ void CLoadingScreen::LoadLayeredScreen()
     if (background)
         IgnoreResult(background->DrawLoadingBig());
     IgnoreResult(flow.RaiseHostEvent(kHostEventLoadBegin));
-    m_ctx.layers.SwitchToLayeredMenu(intro);
+    m_ctx.flow.SwitchToLayeredMenu(intro);
     IgnoreResult(flow.RaiseHostEvent(kHostEventLoadEnd));
     CPopupText* ingame = m_ctx.layers.GetIngamePopup();
     if (intro) {

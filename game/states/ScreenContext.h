@@ -38,6 +38,8 @@ public:
     // The time a load took is not carried into the next frame.
     virtual void Resync() = 0;
     virtual void DrawBackdrop() = 0;
+    // The intro (or outro) screen's resources switched in; its menu becomes the current one.
+    virtual void SwitchToLayeredMenu(bool intro) = 0;
     // True when the screen fader's alpha is exactly 0.
     virtual bool IsFadeOver() const = 0;
     virtual Result RaiseHostEvent(uint32_t event) = 0;
@@ -63,8 +65,6 @@ protected:
 class CScreenLayers {
 public:
     virtual CScreenLayeredMenu* GetCurrentMenu() const = 0;
-    // The intro (or outro) screen's resources switched in; its menu becomes the current one.
-    virtual void SwitchToLayeredMenu(bool intro) = 0;
     virtual CKvoScreenshot* GetFader() const = 0;
     virtual CPopupText* GetWaitingPopup() const = 0;
     virtual CPopupText* GetIngamePopup() const = 0;

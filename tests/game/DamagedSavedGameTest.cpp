@@ -139,7 +139,7 @@ protected:
     {
         Data()->hasFocus = 1;
         Data()->frameFactor = 1.0;
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
         m_world.SetState(GS_MAIN_MENU, 0);
         Frame();
         EXPECT_EQ(Walk({kLinePlay}), std::vector<uint32_t>{kPagePlay});

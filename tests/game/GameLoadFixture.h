@@ -164,7 +164,7 @@ protected:
     }
 
     CGameData& Game() { return *m_world.GetGameData(); }
-    CMenuDialog& Dialog() { return *m_world.GetMenuDialog(); }
+    CMenuDialog& Dialog() { return *m_world.GetComponents().MenuDialog(); }
     uint32_t Page() { return Dialog().GetPage(); }
     // Frames with the left button released over each line or navigation button in turn (close is
     // always the navigation button); the page after each.

@@ -133,11 +133,11 @@ TEST_F(GameLoadTest, StartUpDecodesTheFirstFramesPicturesAheadAndLoadsTheRestAft
     ASSERT_EQ(Load(), RES_OK);
     EXPECT_EQ(m_world.m_PicturesAhead.Left(), 0u) << "each was taken by its loader";
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_LOGO_1});
-    ASSERT_NE(m_world.GetBackground(), nullptr);
-    EXPECT_EQ(m_world.GetMenuDialog(), nullptr) << "the rest is left for after the first frame";
+    ASSERT_NE(m_world.GetComponents().GetBackground(), nullptr);
+    EXPECT_EQ(m_world.GetComponents().MenuDialog(), nullptr) << "the rest is left for after the first frame";
     Frame();
     ASSERT_EQ(m_world.FinishLoad(), RES_OK);
-    EXPECT_NE(m_world.GetMenuDialog(), nullptr);
+    EXPECT_NE(m_world.GetComponents().MenuDialog(), nullptr);
     EXPECT_EQ(m_world.FinishLoad(), RES_OK) << "once";
     EXPECT_EQ(s_log, wholeLog);
     EXPECT_EQ(static_cast<CMemoryEngine*>(m_world.Get3DEngine())->TextureContents(), wholeTextures);
@@ -148,9 +148,9 @@ TEST_F(GameLoadTest, AKindWithoutAMakerIsLeftOut)
 {
     m_world.GetComponentFactory().SetMaker(kComponentToolbar, nullptr);
     ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
-    EXPECT_EQ(m_world.GetToolbar(), nullptr);
-    EXPECT_NE(m_world.GetHint(), nullptr);
-    EXPECT_NE(m_world.GetMenuDialog(), nullptr);
+    EXPECT_EQ(m_world.GetComponents().Toolbar(), nullptr);
+    EXPECT_NE(m_world.GetComponents().Hint(), nullptr);
+    EXPECT_NE(m_world.GetComponents().MenuDialog(), nullptr);
     EXPECT_EQ(m_world.GetToolbarSize().x, 0.0f);
     EXPECT_EQ(m_world.Release(), RES_OK);
 }
@@ -271,7 +271,7 @@ TEST_F(GameLoadTest, TheFinishedStoryShowsItsEndTextBeforeTheOutro)
     Frame();
     EXPECT_TRUE(farewell->IsDone());
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_END_TEXT});
-    std::u16string page = m_world.GetIngamePopup()->GetPage();
+    std::u16string page = m_world.GetComponents().GetIngamePopup()->GetPage();
     UnmapCharsetText(page.data(), Data());
     EXPECT_EQ(page.substr(0, 11), u"The red key");
 }

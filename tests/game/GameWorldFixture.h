@@ -48,15 +48,9 @@ class CTestWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nNextScene;
     using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_pHint;
-    using CVadadiDazidevWorld::m_pStars;
     using CVadadiDazidevWorld::m_fSpeedFactor;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nSceneArgument;
-    using CVadadiDazidevWorld::m_pToolbar;
-    using CVadadiDazidevWorld::m_pMenuDialog;
-    using CVadadiDazidevWorld::m_pPopupTuto;
-    using CVadadiDazidevWorld::m_pMenuCurrent;
     // Input reactions.
     using CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
 };
@@ -98,8 +92,8 @@ inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngin
     SetGameStrings(game, texts);
     for (uint32_t k = 0; k < kTutorialEntries; ++k)
         game.m_TutorialTable[k] = kTutorialTextBase + k;
-    world.m_pPopupTuto = std::make_unique<CPopupText>(world.GetData());
-    EXPECT_EQ(world.m_pPopupTuto->Load(16.0f, 16.0f), RES_OK);
+    world.GetComponents().TutorialPopup() = std::make_unique<CPopupText>(world.GetData());
+    EXPECT_EQ(world.GetComponents().TutorialPopup()->Load(16.0f, 16.0f), RES_OK);
     return font;
 }
 

@@ -31,7 +31,7 @@ protected:
         ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
         Data()->hasFocus = 1;
         Data()->frameFactor = 1.0;
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
         m_world.SetState(GS_MAIN_MENU, 0);
         Frame();
     }

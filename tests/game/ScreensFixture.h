@@ -28,7 +28,6 @@ public:
     using CVadadiDazidevWorld::m_pAudioEngine;
     using CVadadiDazidevWorld::m_nCurrentScene;
     using CVadadiDazidevWorld::m_nPendingState;
-    using CVadadiDazidevWorld::m_pHint;
 };
 
 // The world of the application "Sample" over the game text m_settings and a pak of m_files,

@@ -29,7 +29,7 @@ protected:
             return;
         ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
         Data()->hasFocus = 1;
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
     }
 
     CMemoryEngine& Engine() { return *static_cast<CMemoryEngine*>(m_world.Get3DEngine()); }
@@ -65,7 +65,7 @@ protected:
             Frame();
         }
         ASSERT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
     }
     // A new story game played up to its first level.
     void EnterFirstLevel()
@@ -73,18 +73,18 @@ protected:
         ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
         for (int frame = 0; frame < 600 && !m_world.GetCurrentLevel(); ++frame) {
             Frame();
-            m_world.GetFader()->StopFade();
+            m_world.GetComponents().GetFader()->StopFade();
         }
         ASSERT_NE(m_world.GetCurrentLevel(), nullptr);
     }
 
-    Widget Backdrop() { return {"backdrop", [this] { EXPECT_EQ(m_world.GetFader()->Show(), RES_OK); }}; }
+    Widget Backdrop() { return {"backdrop", [this] { EXPECT_EQ(m_world.GetComponents().GetFader()->Show(), RES_OK); }}; }
     Widget Background()
     {
         return {"background", [this] { EXPECT_EQ(m_world.GetBackground()->DrawBackground(255), RES_OK); }};
     }
-    Widget Dialog() { return {"dialog", [this] { EXPECT_EQ(m_world.GetMenuDialog()->Render(), RES_OK); }}; }
-    Widget NavButtons() { return {"navigation buttons", [this] { m_world.GetMenuDialog()->RenderNavButtons(); }}; }
+    Widget Dialog() { return {"dialog", [this] { EXPECT_EQ(m_world.GetComponents().MenuDialog()->Render(), RES_OK); }}; }
+    Widget NavButtons() { return {"navigation buttons", [this] { m_world.GetComponents().MenuDialog()->RenderNavButtons(); }}; }
 };
 
 } // namespace
@@ -105,9 +105,9 @@ TEST(StateScreens, EveryStateButTheIdleOnesHasAScreen)
 TEST_F(StateScreensTest, TheMenuScreensDrawEveryWidget)
 {
     EnterMainMenu();
-    CScreenLayeredMenu* menu = m_world.GetCurrentMenu();
+    CScreenLayeredMenu* menu = m_world.GetComponents().GetCurrentMenu();
     ASSERT_NE(menu, nullptr);
-    m_world.GetMenuDialog()->SetPage(kPageOptions);  // with its close button
+    m_world.GetComponents().MenuDialog()->SetPage(kPageOptions);  // with its close button
     ExpectEveryWidgetDrawn(GS_MAIN_MENU,
                            {{"layered menu", [menu] { EXPECT_EQ(menu->DrawIdle(true, false), RES_OK); }}, Dialog(),
                             NavButtons()});
@@ -123,7 +123,7 @@ TEST_F(StateScreensTest, TheMenuScreensDrawEveryWidget)
     ASSERT_EQ(m_world.GetState(), uint32_t{GS_CREDITS});
     ExpectEveryWidgetDrawn(GS_CREDITS,
                            {{"layered menu", [menu] { EXPECT_EQ(menu->DrawIdle(true, true), RES_OK); }}, Background(),
-                            {"credits page", [this] { m_world.GetMenuDialog()->RenderCredits(); }}, NavButtons()});
+                            {"credits page", [this] { m_world.GetComponents().MenuDialog()->RenderCredits(); }}, NavButtons()});
 }
 
 TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
@@ -145,7 +145,7 @@ TEST_F(StateScreensTest, TheGameScreensDrawEveryWidget)
                             {"abuse flash", [this] { EXPECT_EQ(m_world.GetBackground()->DrawAbuseFlash(), RES_OK); }}});
     ExpectEveryWidgetDrawn(GS_INGAME_MENU, {Background(), Dialog(), NavButtons()});
 
-    CPopupText& popup = *m_world.GetIngamePopup();
+    CPopupText& popup = *m_world.GetComponents().GetIngamePopup();
     popup.SetText(1, kGameTable);
     popup.OnTextNext();
     ExpectEveryWidgetDrawn(GS_INGAME_POPUP,
@@ -159,7 +159,7 @@ TEST_F(StateScreensTest, TheCreditsAndLegalTextsShowOnlyInsideTheBox)
     EnterMainMenu();
     m_world.SetState(GS_LOAD_CREDITS, 0);
     EXPECT_EQ(m_world.Render(), RES_OK);
-    const float margin = m_world.GetMenuDialog()->GetNavigationMargin(), screen = Data()->workingHeight;
+    const float margin = m_world.GetComponents().MenuDialog()->GetNavigationMargin(), screen = Data()->workingHeight;
     const float line = m_world.GetGameData()->m_TextStyles.m_LegalsSize[1];
     // The font's draws of a frame with lines of "7" (the legal texts one item of them).
     auto draws = [&](uint32_t state, float offset, size_t lines) {

@@ -68,9 +68,9 @@ TEST_P(StringTablesTest, ALanguageChangeLoadsTheShownMenuAndTheLabelsAgain)
     m_world.GetLevels().SetLabelsObject(std::unique_ptr<CSceneObject3D>(labels));
     for (CSceneObject* object : {static_cast<CSceneObject*>(&shown), static_cast<CSceneObject*>(labels)})
         ASSERT_EQ(object->CSceneObject::LoadFiles(), RES_OK);
-    m_world.m_pMenuCurrent = &shown;
+    m_world.GetComponents().SetCurrentMenu(&shown);
     ASSERT_EQ(m_world.GetTexts().LoadLanguage(1), RES_OK);
-    m_world.m_pMenuCurrent = nullptr;
+    m_world.GetComponents().SetCurrentMenu(nullptr);
     EXPECT_EQ(shown.m_unloads * 10 + shown.m_loads, 11);
     EXPECT_EQ(labels->m_unloads * 10 + labels->m_loads, 11);
     EXPECT_TRUE(shown.IsLoaded() && labels->IsLoaded());

@@ -28,12 +28,12 @@ protected:
         WStrCopy(Data()->dataFolder, kMaxPathUnits, Wide(m_dir.File("disk") + "/").c_str());
         ChooseTestModule(Data(), kModuleNetwork, [](CWorldData* d) -> CBaseObject* { return new CNetworkEngineWin32(d); });
         ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
-        ASSERT_TRUE(m_world.GetMenuDialog() && m_world.GetWebScoring() && m_server.Listening());
+        ASSERT_TRUE(m_world.GetComponents().MenuDialog() && m_world.GetWebScoring() && m_server.Listening());
         CGameData& game = Game();
         WStrCopy(game.m_szWebScoringServerUrl, kUrlUnits, m_server.BaseUrl().c_str());
         game.m_bEnableTimeAttack = game.m_bEnableLegals = game.m_bEnableMoreGames = game.m_bLanguageAvailable[3] = 1;
         Data()->hasFocus = 1;
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
         m_world.SetState(GS_MAIN_MENU, 0);
     }
 
@@ -138,10 +138,10 @@ TEST_F(WorldMenuTest, TheActionCodesLeadOnAndReleaseSavesTheGame)
     }
     // The credits are built, and freed when closed once the fade is over.
     m_world.SetState(GS_LOAD_CREDITS, 0);
-    m_world.GetFader()->StopFade();
+    m_world.GetComponents().GetFader()->StopFade();
     Frame();
     ASSERT_NE(Dialog().GetCreditsContainer(), nullptr);
-    m_world.GetFader()->StopFade();
+    m_world.GetComponents().GetFader()->StopFade();
     Walk({kClose});
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
     EXPECT_EQ(Dialog().GetCreditsContainer(), nullptr);
@@ -149,12 +149,12 @@ TEST_F(WorldMenuTest, TheActionCodesLeadOnAndReleaseSavesTheGame)
     m_world.SetState(GS_MAIN_MENU, 0);
     Dialog().SetPage(kPageMain);
     Walk({kLineMoreGames});
-    m_world.GetFader()->StopFade();
+    m_world.GetComponents().GetFader()->StopFade();
     Frame();
     ASSERT_NE(m_world.GetMoreGames().GetPage(), nullptr);
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MORE_GAMES});
     EXPECT_GT(m_world.GetMoreGames().GetPage()->GetListedCount(), 0u);
-    m_world.GetFader()->StopFade();
+    m_world.GetComponents().GetFader()->StopFade();
     Frame();
     Walk({kClose});
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_MAIN_MENU});
@@ -192,14 +192,14 @@ TEST_F(WorldMenuTest, TheNavigationButtonsEndTheExcursionsAndTheOutroMenu)
     // The level message and the in-game menu end on next; a pop-up answered with close leads on.
     for (auto [state, button, next] : {std::tuple{GS_LEVEL_MESSAGE, kNext, GS_IN_GAME}, {GS_INGAME_MENU, kNext, GS_IN_GAME},
                                        {GS_INGAME_POPUP, kClose, GS_IN_GAME}, {GS_END_TEXT, kClose, GS_OUTRO_SCREEN_IN}}) {
-        m_world.GetIngamePopup()->SetText(1, kGameTable);
-        m_world.GetIngamePopup()->OnTextNext();
+        m_world.GetComponents().IngamePopup()->SetText(1, kGameTable);
+        m_world.GetComponents().IngamePopup()->OnTextNext();
         m_world.SetState(state, 0);
         Frame();
         Walk({button});
         EXPECT_EQ(m_world.GetState(), uint32_t{next}) << state;
     }
-    EXPECT_FALSE(m_world.GetIngamePopup()->HoldsText());
+    EXPECT_FALSE(m_world.GetComponents().IngamePopup()->HoldsText());
 }
 
 TEST_F(WorldMenuTest, TheTimerBadgeAnswersAReleaseOverItOnly)

@@ -33,8 +33,8 @@ TEST_F(WorldScreensTest, TheStarsAreASquareOfTheLowerLeftQuarterAndPlayTheirSoun
 {
     EXPECT_EQ(m_files["_raw.full.Win32/_menu_stars.raw"].size(), 17u) << "header of \"Sample\" and one u32";
     Open();
-    ASSERT_EQ(m_world.MakeStars(), RES_OK);
-    CStars& stars = *m_world.GetStars();
+    ASSERT_EQ(m_world.GetComponents().MakeStars(), RES_OK);
+    CStars& stars = *m_world.GetComponents().Stars();
     EXPECT_FLOAT_EQ(stars.GetHalfWidth(), 16.0f);
     EXPECT_FLOAT_EQ(stars.GetHalfDiagonal(), 22.627417f);
     EXPECT_EQ(Corners(stars.GetSprite()),
@@ -65,13 +65,14 @@ TEST_F(WorldScreensTest, TheWorldMakesEveryScreenAndReleasesThemAll)
     WStrCopy(Game().m_szLogoKey[1], kAppNameUnits, u"STUDIO");
     m_settings += "[TEXTURES]\nSCREENSHOT_1024x768_TEXTURE = screenshot.png\n";
     Open(kModuleId3DDX81);
-    ASSERT_EQ(m_world.MakeStars(), RES_OK);
-    ASSERT_EQ(m_world.MakeBackground(), RES_OK);
-    EXPECT_EQ(m_world.GetState(), 2u) << "logo 2 shows first";
-    ASSERT_EQ(m_world.MakeScreenshot(), RES_OK);
-    ASSERT_EQ(m_world.MakeLayeredMenus(), RES_OK);
+    ASSERT_EQ(m_world.GetComponents().MakeStars(), RES_OK);
+    uint32_t state = kInitialState;
+    ASSERT_EQ(m_world.GetComponents().MakeBackground(state), RES_OK);
+    EXPECT_EQ(state, 2u) << "logo 2 shows first";
+    ASSERT_EQ(m_world.GetComponents().MakeScreenshot(), RES_OK);
+    ASSERT_EQ(m_world.GetComponents().MakeLayeredMenus(), RES_OK);
     EXPECT_EQ(s_log, u"");
-    m_world.ReleaseScreens();
+    m_world.GetComponents().ReleaseScreens();
     EXPECT_EQ(EngineObjects(), 0u);
 }
 
@@ -81,16 +82,17 @@ TEST_F(WorldScreensTest, WithoutLogosTheStartStateStaysAndEachFailureLogsItsLine
     m_files.erase("screenshot.png");
     Raw("_menu_1.raw", "cut");
     Open();
-    ASSERT_EQ(m_world.MakeBackground(), RES_OK);
-    EXPECT_EQ(m_world.GetState(), kInitialState);
-    EXPECT_EQ(m_world.MakeStars(), RES_FAIL);
-    EXPECT_EQ(m_world.MakeScreenshot(), RES_FAIL);
-    EXPECT_EQ(m_world.MakeLayeredMenus(), RES_FAIL);
+    uint32_t state = kInitialState;
+    ASSERT_EQ(m_world.GetComponents().MakeBackground(state), RES_OK);
+    EXPECT_EQ(state, kInitialState);
+    EXPECT_EQ(m_world.GetComponents().MakeStars(), RES_FAIL);
+    EXPECT_EQ(m_world.GetComponents().MakeScreenshot(), RES_FAIL);
+    EXPECT_EQ(m_world.GetComponents().MakeLayeredMenus(), RES_FAIL);
     for (const char16_t* line : {u"\"_raw.full.Win32/_menu_stars.raw\" is missing !!!\n", u"CKvoScreenshot error\n",
                                  u"m_pMenuConclu error\n"})
         EXPECT_NE(s_log.find(std::u16string(u"# CVadadiDazidevWorld::Load failed! ") + line), std::u16string::npos)
             << Utf16ToUtf8(line);
-    m_world.ReleaseScreens();
+    m_world.GetComponents().ReleaseScreens();
 }
 
 } // namespace

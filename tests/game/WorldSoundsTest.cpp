@@ -74,11 +74,11 @@ protected:
     // The hint and the stars with the catch sound of these bank indexes.
     void GiveWidgets(uint32_t hintSound, uint32_t starSound)
     {
-        m_world.m_pHint = std::make_unique<CHint>(m_world.GetData());
-        m_world.m_pStars = std::make_unique<CStars>(m_world.GetData(), nullptr);
+        m_world.GetComponents().Hint() = std::make_unique<CHint>(m_world.GetData());
+        m_world.GetComponents().Stars() = std::make_unique<CStars>(m_world.GetData(), nullptr);
         CSceneTestStream hint(SoundIndexBody(hintSound)), stars(SoundIndexBody(starSound));
-        ASSERT_EQ(m_world.m_pHint->ReadConstruction(hint), RES_OK);
-        ASSERT_EQ(m_world.m_pStars->ReadConstruction(&stars), RES_OK);
+        ASSERT_EQ(m_world.GetComponents().Hint()->ReadConstruction(hint), RES_OK);
+        ASSERT_EQ(m_world.GetComponents().Stars()->ReadConstruction(&stars), RES_OK);
     }
 
     CTestSoundEngine* m_engine = nullptr;
@@ -164,13 +164,13 @@ TEST_F(WorldSoundsTest, TheSceneSwitchKeepsTheWidgetsSoundsAndEndsTheLastScenesG
 {
     Data().m_nMode = 0;
     GiveWidgets(0, 2);
-    m_world.m_pHint->StartHint({0.0f, 0.0f, 0.0f});
+    m_world.GetComponents().Hint()->StartHint({0.0f, 0.0f, 0.0f});
     m_world.SwitchToNextScene(1);
     EXPECT_EQ(State(0) * 10 + State(2), 22u) << "the hint's and the star's sound loaded, swept once";
     EXPECT_TRUE(Sound(0)->m_bLoaded && Sound(2)->m_bLoaded);
-    EXPECT_EQ(m_world.m_pHint->GetGlowState(), kGlowOff) << "a stale glow would swallow the next click";
-    m_world.m_pHint->FadeOut();
-    EXPECT_EQ(m_world.m_pHint->GetGlowState(), kGlowOff) << "nothing left to fade";
+    EXPECT_EQ(m_world.GetComponents().Hint()->GetGlowState(), kGlowOff) << "a stale glow would swallow the next click";
+    m_world.GetComponents().Hint()->FadeOut();
+    EXPECT_EQ(m_world.GetComponents().Hint()->GetGlowState(), kGlowOff) << "nothing left to fade";
 
     Data().m_fSoundVolume = 0.0f;
     m_world.SwitchToNextScene(0);

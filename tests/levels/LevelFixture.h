@@ -55,7 +55,7 @@ protected:
         m_files["stars.png"] = "picture";
         Raw("_menu_stars.raw", SoundIndexBody(1));
         Open();
-        ASSERT_EQ(m_world.MakeStars(), RES_OK);
+        ASSERT_EQ(m_world.GetComponents().MakeStars(), RES_OK);
         m_math.Identity(&Game().m_matView[0]);
         m_world.GetCamera().SetZoom(1.0f);
         Game().m_fObjectsFadeOutSpeed = 0.0625f;

@@ -67,7 +67,7 @@ class MenuStateReportTest : public GameLoadTest {};
 TEST_F(MenuStateReportTest, TheMainMenuPageIsReportedWhereItsButtonsAreClicked)
 {
     ASSERT_EQ(Load(), RES_OK);
-    m_world.GetFader()->StopFade();
+    m_world.GetComponents().GetFader()->StopFade();
     m_world.SetState(GS_MAIN_MENU, 0);
     Data()->hasFocus = 1;
     Frame();
@@ -93,7 +93,7 @@ TEST_F(MenuStateReportTest, TheMainMenuPageIsReportedWhereItsButtonsAreClicked)
     Data()->pressY = Data()->pointerY = at.y;
     Data()->mouseReleased[0] = 1;
     Frame();
-    EXPECT_EQ(m_world.GetMenuDialog()->GetPage(), uint32_t{kPagePlay});
+    EXPECT_EQ(m_world.GetComponents().MenuDialog()->GetPage(), uint32_t{kPagePlay});
     EXPECT_EQ(Values(ReportWorldState(&m_world), "page"), std::vector<Fields>{{"1"}});
 }
 

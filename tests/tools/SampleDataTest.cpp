@@ -272,8 +272,8 @@ TEST_F(SampleGame, APopupShownAtTheSaveIsShownAgainAndTheOthersAreCleared)
     ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
     CProfileProgress& record = Game().Progress(0, 0);
     record.m_bInUse = 1;
-    CPopupText& waiting = *m_world.GetWaitingPopup();
-    CPopupText& ingame = *m_world.GetIngamePopup();
+    CPopupText& waiting = *m_world.GetComponents().GetWaitingPopup();
+    CPopupText& ingame = *m_world.GetComponents().GetIngamePopup();
     CPopupText& tutorial = *m_world.GetTutorialPopup();
     ingame.SetText(15, kGameTable);
     CStringStream written;

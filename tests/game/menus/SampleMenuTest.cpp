@@ -88,7 +88,7 @@ protected:
     }
 
     CGameData& Game() { return *m_world.GetGameData(); }
-    CMenuDialog& Dialog() { return *m_world.GetMenuDialog(); }
+    CMenuDialog& Dialog() { return *m_world.GetComponents().MenuDialog(); }
 
     // The game as the walk finds it before each click: profile 1 with a finished story (and a
     // finished time attack when it is on).
@@ -117,7 +117,7 @@ protected:
         m_world.ClearSceneQueue();
         Dialog().SetWebSubState(kWebIdle);
         m_world.SetState(GS_MAIN_MENU, 0);
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
         Dialog().SetPage(page);
         Frame();
     }
@@ -135,7 +135,7 @@ protected:
     // A side screen (more games, credits, legals) is closed by its own button.
     int Settle()
     {
-        m_world.GetFader()->StopFade();
+        m_world.GetComponents().GetFader()->StopFade();
         Frame();  // a web exchange takes its first step
         for (int frame = 0; frame < 300; ++frame) {
             if (QuitPosted())
@@ -145,7 +145,7 @@ protected:
                 return kToGame;
             if (state == GS_MAIN_MENU && m_world.GetPendingState() == GS_NONE)
                 return int(Dialog().GetPage());
-            m_world.GetFader()->StopFade();
+            m_world.GetComponents().GetFader()->StopFade();
             if (state == GS_MORE_GAMES || state == GS_CREDITS || state == GS_LEGALS) {
                 ClickFrame(Dialog().GetNavLayer()->FindById(kNavClose));
                 continue;
@@ -306,7 +306,7 @@ TEST_P(SampleMenuTest, EveryPageLeadsBackAndEveryLineReads)
 // string map is indexed by.
 TEST_F(SampleMenuLinesTest, NamedLinesShowTheSampleTexts)
 {
-    CMenuDialog& dialog = *m_world.GetMenuDialog();
+    CMenuDialog& dialog = *m_world.GetComponents().MenuDialog();
     for (auto [line, text] : std::vector<std::pair<uint32_t, std::u16string>>{
              {kLinePlay, u"Play"},
              {kLineWebScores, u"Web scores"},

@@ -45,9 +45,6 @@ constexpr int kFrames = 300;
 class CBenchWorld : public CVadadiDazidevWorld {
 public:
     using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_pHint;
-    using CVadadiDazidevWorld::m_pStars;
-    using CVadadiDazidevWorld::m_pToolbar;
 };
 
 // The scene with a star of its own fading in.
@@ -150,9 +147,9 @@ double Measure(uint16_t module, const std::u16string& pak)
         world.GetGameData()->m_pMainFont = &font;
         CTextStyles& styles = world.GetGameData()->m_TextStyles;
         styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = 1.0f;
-        world.m_pToolbar = std::make_unique<CToolbar>(data);
-        world.m_pHint = std::make_unique<CHint>(data);
-        world.m_pStars = std::make_unique<CStars>(data, engine);
+        world.GetComponents().Toolbar() = std::make_unique<CToolbar>(data);
+        world.GetComponents().Hint() = std::make_unique<CHint>(data);
+        world.GetComponents().Stars() = std::make_unique<CStars>(data, engine);
         auto* level = new CBenchLevel(data, engine, 0);
         IgnoreResult(world.GetLevels().Resize(1, 0));
         world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
@@ -160,8 +157,8 @@ double Measure(uint16_t module, const std::u16string& pak)
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         C3DTexture* texture = nullptr;
-        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.m_pToolbar->Load()) ||
-            Failed(world.m_pHint->Load()) || Failed(world.m_pStars->Load()) || Failed(level->LoadDescription(&stream)) ||
+        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.GetComponents().Toolbar()->Load()) ||
+            Failed(world.GetComponents().Hint()->Load()) || Failed(world.GetComponents().Stars()->Load()) || Failed(level->LoadDescription(&stream)) ||
             Failed(level->Init()) ||
             !(texture = AutoLoadTextureFromParamEx(kSourcePacker, 0, 0, u"BENCH", u"SCENE", u"scene.png",
                                                    &gameSettings, engine))) {
@@ -177,7 +174,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         world.SetState(GS_IN_GAME, 0);
         if (built && Succeeded(level->Start(kSceneStateFresh))) {
             level->ShowStar();
-            world.m_pHint->StartHint({512.0f, 384.0f, 40.0f});
+            world.GetComponents().Hint()->StartHint({512.0f, 384.0f, 40.0f});
             bool framed = true;
             for (int frame = 0; frame < kWarmUp; ++frame)
                 framed = Succeeded(world.OnFrame()) && framed;

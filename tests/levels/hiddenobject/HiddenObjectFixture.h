@@ -76,10 +76,10 @@ protected:
         if (IsSkipped())
             return;
         CWorldData* data = m_world.GetData();
-        m_world.m_pToolbar = std::make_unique<CToolbar>(data);
-        ASSERT_EQ(m_world.m_pToolbar->Load(), RES_OK);
-        m_world.m_pHint = std::make_unique<CHint>(data);
-        ASSERT_EQ(m_world.m_pHint->Load(), RES_OK);
+        m_world.GetComponents().Toolbar() = std::make_unique<CToolbar>(data);
+        ASSERT_EQ(m_world.GetComponents().Toolbar()->Load(), RES_OK);
+        m_world.GetComponents().Hint() = std::make_unique<CHint>(data);
+        ASSERT_EQ(m_world.GetComponents().Hint()->Load(), RES_OK);
         for (Matrix4& view : Data().m_matView)
             data->math->Identity(&view);
         m_bank = std::make_unique<CCountedBank>(m_world, kBankSounds);
@@ -159,12 +159,12 @@ protected:
     {
         Result result = RES_OK;
         for (int n = 0; n < count; ++n) {
-            m_world.m_pToolbar->Layout();
+            m_world.GetComponents().Toolbar()->Layout();
             result = m_level->Update();
         }
         return result;
     }
-    CToolbar& Toolbar() { return *m_world.m_pToolbar; }
+    CToolbar& Toolbar() { return *m_world.GetComponents().Toolbar(); }
     // The toolbar's items in their order: id and count.
     std::vector<std::pair<uint32_t, uint32_t>> Listed()
     {

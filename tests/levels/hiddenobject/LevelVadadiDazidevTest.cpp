@@ -335,7 +335,7 @@ TEST_P(LevelVadadiDazidevTest, AnInGameFrameDrawsTheToolbarMenubarHintAndGlowAnd
         tooltip->m_nSlide = n == 0 ? kTooltipFolded : kTooltipUnfolding, tooltip->m_pDrawOrder = &order;
         m_world.GetLevels().SetTooltipObject(n, std::unique_ptr<CSceneObject3D>(tooltip));
     }
-    CHint& hint = *m_world.m_pHint;
+    CHint& hint = *m_world.GetComponents().Hint();
     hint.StartHint({100, 100, 0});
     hint.ProcessGlow();
     Data().m_nMode = 0, Data().m_nSlot = 0, Data().Progress(0, 0).m_FirstVisit[0] = 1;
@@ -396,9 +396,9 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsToolbarStepBreaksItsTextIntoLinesBesi
                                    std::string("\0\0\x40\x41\0\0\0\0", 8);
     CStreamMemory stream(kStreamRead, construction.data(), static_cast<uint32_t>(construction.size()));
     ASSERT_EQ(stream.Open(), RES_OK);
-    m_world.m_pMenuDialog = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, &m_world.GetSounds(),
+    m_world.GetComponents().MenuDialog() = std::make_unique<CMenuDialog>(m_world.GetData(), &m_world, &m_world.GetSounds(),
                                                           &m_world.GetMoreGames(), nullptr);
-    ASSERT_EQ(m_world.m_pMenuDialog->ReadConstruction(stream), RES_OK);
+    ASSERT_EQ(m_world.GetComponents().MenuDialog()->ReadConstruction(stream), RES_OK);
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
     CNotingFont& font = NoteTexts();
     Data().m_nTutorialStep = 3;
@@ -418,7 +418,7 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsHintPicturesLieInsideTheScreen)
 {
     Open();
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
-    const CHint& hint = *m_world.m_pHint;
+    const CHint& hint = *m_world.GetComponents().Hint();
     for (uint32_t step : {7u, 8u}) {
         Data().m_nTutorialStep = step;
         m_engine->ClearDraws();
@@ -513,8 +513,8 @@ TEST_P(LevelVadadiDazidevTest, TheFirstVisitTutorialSkipsWhatTheGameDoesNotShowA
         level.RenderModal();
         EXPECT_NE(font->Find(u"T" + Utf8ToUtf16(std::to_string(kTutorialTextBase + step))), nullptr) << step;
     }
-    EXPECT_EQ(m_world.m_pPopupTuto->Release(), RES_OK);
-    m_world.m_pPopupTuto.reset();
+    EXPECT_EQ(m_world.GetComponents().TutorialPopup()->Release(), RES_OK);
+    m_world.GetComponents().TutorialPopup().reset();
     Data().m_pMainFont = m_font.get();
 }
 

@@ -81,14 +81,14 @@ protected:
         for (auto& level : m_levels)
             EXPECT_EQ(level->Release(), RES_OK);
         m_levels.clear();
-        if (m_world.m_pHint) {
-            EXPECT_EQ(m_world.m_pHint->Release(), RES_OK);
+        if (m_world.GetComponents().Hint()) {
+            EXPECT_EQ(m_world.GetComponents().Hint()->Release(), RES_OK);
         }
-        m_world.m_pHint.reset();
-        if (m_world.m_pPopupTuto) {
-            EXPECT_EQ(m_world.m_pPopupTuto->Release(), RES_OK);
+        m_world.GetComponents().Hint().reset();
+        if (m_world.GetComponents().TutorialPopup()) {
+            EXPECT_EQ(m_world.GetComponents().TutorialPopup()->Release(), RES_OK);
         }
-        m_world.m_pPopupTuto.reset();
+        m_world.GetComponents().TutorialPopup().reset();
         if (Engine()) {
             EXPECT_EQ(Engine()->Unload(), RES_OK);
         }
@@ -103,8 +103,8 @@ protected:
     }
 
     // A hint button of nine hints at most, holding count.
-    void GiveHint(uint16_t count) { m_world.m_pHint = HintHolding(m_world.GetData(), count); }
-    CHint* Hint() { return m_world.m_pHint.get(); }
+    void GiveHint(uint16_t count) { m_world.GetComponents().Hint() = HintHolding(m_world.GetData(), count); }
+    CHint* Hint() { return m_world.GetComponents().Hint().get(); }
 
     CMemoryEngine* Engine() { return m_engine; }
 

@@ -129,10 +129,10 @@ void ReportMoreGames(CReportTokens& tokens, CMoreGamesPage& page)
 CPopupText* ShownPopup(CVadadiDazidevWorld& world, const char** kind)
 {
     switch (world.GetState()) {
-    case GS_SCENE_INTRO_TEXT: *kind = "intro"; return world.GetWaitingPopup();
+    case GS_SCENE_INTRO_TEXT: *kind = "intro"; return world.GetComponents().GetWaitingPopup();
     case GS_SCENE_MODAL: *kind = "tutorial"; return world.GetTutorialPopup();
-    case GS_INGAME_POPUP: *kind = "ingame"; return world.GetIngamePopup();
-    case GS_END_TEXT: *kind = "endtext"; return world.GetIngamePopup();
+    case GS_INGAME_POPUP: *kind = "ingame"; return world.GetComponents().GetIngamePopup();
+    case GS_END_TEXT: *kind = "endtext"; return world.GetComponents().GetIngamePopup();
     default: return nullptr;
     }
 }

@@ -9,7 +9,7 @@
 #include "game/widgets/PopupScreens.h"
 
 // The world's screenshot fader and background as the pop-ups and the more-games page use them.
-// Each reaches the component through the world's own pointer, so a released one is never used.
+// Each reaches the component through the holder that owns it, so a released one is never used.
 class CWorldPopupScreens : public CPopupFader, public CPopupBackground {
 public:
     CWorldPopupScreens(const std::unique_ptr<CKvoScreenshot>& fader, const std::unique_ptr<CKvoBackground>& background)
