@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/WorldData.h"
 #include "game/WorldComponentFactory.h"
+#include "platform/win32/SessionEnd.h"
 
 // The world's two steps for each of its components: made by the factory and loaded, or
 // released and deleted.
@@ -27,4 +28,16 @@ void ReleaseComponent(std::unique_ptr<Component>& component)
     if (component)
         IgnoreResult(component->Release());
     component.reset();
+}
+
+// The owner's steps in order until one fails; the end of the session stops them (the shutdown
+// that follows saves what was read).
+template <class Owner, size_t Count>
+Result RunSteps(Owner& owner, Result (Owner::*const (&steps)[Count])())
+{
+    for (auto step : steps) {
+        if (IsSessionEndRequested() || Failed((owner.*step)()))
+            return RES_FAIL;
+    }
+    return RES_OK;
 }

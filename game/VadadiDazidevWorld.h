@@ -269,8 +269,6 @@ private:
                             const char16_t* dataFolder, uint16_t reserved1, uint16_t reserved2);
     // Steps of Load after the engine's; each logs its own failure line.
     Result LoadGame();
-    template <size_t Count>
-    Result RunLoadSteps(const LoadStep (&steps)[Count]);
     void StartFontPagesAhead();
     void StartFirstLogoAhead();
     void DropPicturesAhead();

@@ -118,7 +118,7 @@ Result CVadadiDazidevWorld::LoadGame()
         &CVadadiDazidevWorld::ScanLanguages,    &CVadadiDazidevWorld::ChooseLanguage,
         &CVadadiDazidevWorld::MakeMusicManager, &CVadadiDazidevWorld::MakeFirstComponents,
         &CVadadiDazidevWorld::TickFrameTimer};
-    if (Failed(RunLoadSteps(kFirstFrameSteps)))
+    if (Failed(RunSteps(*this, kFirstFrameSteps)))
         return RES_FAIL;
     m_bRestPending = true;
     return m_bRestOfLoadLeft ? RES_OK : FinishLoad();
@@ -184,22 +184,10 @@ Result CVadadiDazidevWorld::FinishLoad()
         return RES_OK;
     m_bRestPending = false;
     DropPicturesAhead();
-    const Result result = RunLoadSteps(kRestSteps);
+    const Result result = RunSteps(*this, kRestSteps);
     if (m_bRestOfLoadLeft)
         IgnoreResult(RaiseHostEvent(kHostEventLoadEnd));
     return result;
-}
-
-// The steps in order until one fails; the end of the session stops them (the shutdown that
-// follows saves what was read).
-template <size_t Count>
-Result CVadadiDazidevWorld::RunLoadSteps(const LoadStep (&steps)[Count])
-{
-    for (LoadStep step : steps) {
-        if (IsSessionEndRequested() || Failed((this->*step)()))
-            return RES_FAIL;
-    }
-    return RES_OK;
 }
 
 // What was decoded ahead and not taken is not kept.

@@ -48,7 +48,7 @@ CWorldComponents::~CWorldComponents() = default;
 Result CWorldComponents::MakeFirstFrame(uint32_t& state)
 {
     static constexpr Step kSteps[] = {&CWorldComponents::MakeWidgets, &CWorldComponents::MakeStars};
-    if (Failed(RunSteps(kSteps)) || IsSessionEndRequested())
+    if (Failed(RunSteps(*this, kSteps)) || IsSessionEndRequested())
         return RES_FAIL;
     return MakeBackground(state);
 }
@@ -58,18 +58,7 @@ Result CWorldComponents::MakeRest()
     static constexpr Step kSteps[] = {&CWorldComponents::MakeScreenshot, &CWorldComponents::MakeInputWidgets,
                                       &CWorldComponents::MakeLayeredMenus, &CWorldComponents::MakeMenuDialog,
                                       &CWorldComponents::MakePopups};
-    return RunSteps(kSteps);
-}
-
-// The steps in order until one fails; the end of the session stops them.
-template <size_t Count>
-Result CWorldComponents::RunSteps(const Step (&steps)[Count])
-{
-    for (Step step : steps) {
-        if (IsSessionEndRequested() || Failed((this->*step)()))
-            return RES_FAIL;
-    }
-    return RES_OK;
+    return RunSteps(*this, kSteps);
 }
 
 // The toolbar, then the hint with "<raw folder>_menu_hint.raw"; a kind without a maker is left out.

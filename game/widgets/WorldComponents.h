@@ -97,8 +97,6 @@ public:
 
 private:
     using Step = Result (CWorldComponents::*)();
-    template <size_t Count>
-    Result RunSteps(const Step (&steps)[Count]);
     Result MakeWidgets();
     Result MakeInputWidgets();
     Result MakeMenuDialog();
