@@ -101,7 +101,7 @@ protected:
     // writes them at quit.
     void SaveGames()
     {
-        CLoadWorld maker;
+        CVadadiDazidevWorld maker;
         Prepare(maker, m_game);
         ASSERT_EQ(Load(maker), RES_OK);
         CGameData& game = *maker.GetGameData();
@@ -112,8 +112,7 @@ protected:
         ASSERT_EQ(maker.GetProfiles().SaveProfileSlot(0, 1), RES_OK);
         game.m_nSlot = 0;
         ASSERT_EQ(maker.StartNewGame(0), RES_OK);
-        maker.m_nCurrentScene = 0;  // as the scene switch leaves it
-        maker.ClearSceneQueue();
+        maker.SetSceneQueue(kFirstSceneCurrent);  // as the scene switch leaves it
         game.Progress(0, 0).m_bInUse = 1;
         maker.LeaveToMainMenu();
         ASSERT_EQ(maker.Release(), RES_OK);

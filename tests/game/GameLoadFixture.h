@@ -92,11 +92,8 @@ public:
     }
 };
 
-class CLoadWorld : public CVadadiDazidevWorld {
-public:
-    using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_PicturesAhead;
-};
+// The first level current and none queued, as a scene switch leaves it.
+constexpr uint32_t kFirstSceneCurrent[3] = {0, kNoIndex, kNoIndex};
 
 // The game world over the sample data on the memory renderer, its factories filled as the
 // program fills them, with an optional test audio engine; the log lines are collected.
@@ -112,7 +109,7 @@ protected:
         Prepare(m_world, m_game);
     }
     // A world over the sample data and the game settings, ready to load.
-    static void Prepare(CLoadWorld& world, CParamsText& game)
+    static void Prepare(CVadadiDazidevWorld& world, CParamsText& game)
     {
         static const std::u16string pak = Wide(SampleDataFolder() + "VadadiDazidev_full_Win32.pak");
         ASSERT_EQ(world.SetParameters(nullptr, &game, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr), RES_OK);
@@ -132,7 +129,7 @@ protected:
     static std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
     CWorldData* Data() { return m_world.GetData(); }
     Result Load() { return Load(m_world); }
-    static Result Load(CLoadWorld& world)
+    static Result Load(CVadadiDazidevWorld& world)
     {
         return world.Load(MemoryRenderer::Window(), 1024, 768, 32, 0, 0, 0, 1, nullptr, 0, 0);
     }
@@ -184,7 +181,7 @@ protected:
     TempDir m_dir;
     ScopedEnv m_appData{"APPDATA", m_dir.File("appdata").c_str()};
     CParamsText m_game{kGameSettingsText, kGameSettingsLength};
-    CLoadWorld m_world;
+    CVadadiDazidevWorld m_world;
     static inline std::u16string s_log;
 };
 

@@ -116,7 +116,7 @@ TEST_F(GameLoadTest, StartUpDecodesTheFirstFramesPicturesAheadAndLoadsTheRestAft
         engine->SetDecodeImages(true);
         return engine;
     };
-    CLoadWorld whole;
+    CVadadiDazidevWorld whole;
     Prepare(whole, m_game);
     ChooseTestModule(whole.GetData(), kModule3D, decoding);
     s_log.clear();
@@ -127,11 +127,11 @@ TEST_F(GameLoadTest, StartUpDecodesTheFirstFramesPicturesAheadAndLoadsTheRestAft
 
     ChooseTestModule(Data(), kModule3D, decoding);
     m_world.LoadAhead();
-    EXPECT_EQ(m_world.m_PicturesAhead.Left(), 12u) << "two font pages, nine pictures of the settings, the first logo";
+    EXPECT_EQ(m_world.GetData()->picturesAhead->Left(), 12u) << "two font pages, nine pictures of the settings, the first logo";
     m_world.LeaveRestOfLoad();
     s_log.clear();
     ASSERT_EQ(Load(), RES_OK);
-    EXPECT_EQ(m_world.m_PicturesAhead.Left(), 0u) << "each was taken by its loader";
+    EXPECT_EQ(m_world.GetData()->picturesAhead->Left(), 0u) << "each was taken by its loader";
     EXPECT_EQ(m_world.GetState(), uint32_t{GS_LOGO_1});
     ASSERT_NE(m_world.GetComponents().GetBackground(), nullptr);
     EXPECT_EQ(m_world.GetComponents().MenuDialog(), nullptr) << "the rest is left for after the first frame";
@@ -177,7 +177,7 @@ TEST_F(GameLoadTest, EachFailingStepLogsExactlyItsLine)
     };
     for (const CStepFailure& failure : failures) {
         SCOPED_TRACE(std::string(failure.line, failure.line + std::char_traits<char16_t>::length(failure.line)));
-        CLoadWorld world;
+        CVadadiDazidevWorld world;
         ASSERT_EQ(world.SetParameters(nullptr, &m_game, nullptr, Data()->pak.path, 0, FindPackerEntry, nullptr),
                   RES_OK);
         ASSERT_EQ(world.GetSaves().GetDataFolder(), RES_OK);
@@ -258,7 +258,8 @@ TEST_F(GameLoadTest, TheFinishedStoryShowsItsEndTextBeforeTheOutro)
     ASSERT_EQ(m_world.GetLevels().GetTooltipCount(), 2u);
     CGameTooltip* farewell = m_world.GetLevels().GetTooltip(1);
     for (uint32_t scene = 0; scene < m_world.GetLevels().GetSceneCount(); ++scene) {
-        m_world.m_nCurrentScene = scene;
+        const uint32_t current[3] = {scene, kNoIndex, kNoIndex};
+        m_world.SetSceneQueue(current);
         // The level's own start checks the tooltips; a mini-game whose files are not loaded here
         // fails its part after that (the sliding puzzle has no pieces).
         IgnoreResult(m_world.GetLevels().GetScene(scene)->Start(14));

@@ -48,8 +48,7 @@ protected:
     void PlayAndLeave()
     {
         ASSERT_EQ(m_world.StartNewGame(0), RES_OK);
-        m_world.m_nCurrentScene = 0;
-        m_world.ClearSceneQueue();
+        m_world.SetSceneQueue(kFirstSceneCurrent);
         Game().Progress(0, 0).m_bInUse = 1;
         m_world.LeaveToMainMenu();
         m_world.SetState(GS_MAIN_MENU, 0);
@@ -79,7 +78,7 @@ TEST_F(SaveFolderFaultsTest, SavePathsAsLongAsTheSystemTakesAreWrittenAndReadBac
     ASSERT_EQ(m_world.SaveOptions(), RES_OK);
     EXPECT_TRUE(std::filesystem::exists(appData + kFolder + "VadadiDazidev.v1.profile_normal_full_0.sav"));
 
-    CLoadWorld again;
+    CVadadiDazidevWorld again;
     Prepare(again, m_game);
     EXPECT_EQ(again.LoadOptions(kLanguageNone), RES_OK);
     ASSERT_EQ(Load(again), RES_OK);
@@ -93,7 +92,7 @@ TEST_F(SaveFolderFaultsTest, AFolderThatCannotBeMadeIsToldAtTheMainMenu)
     // A file stands where the folder should be; a name past what a folder name may be.
     for (const std::string& appData : {m_dir.Write("in the way", "a file"), m_dir.File(std::string(300, 'N'))}) {
         SCOPED_TRACE(appData.size());
-        CLoadWorld world;
+        CVadadiDazidevWorld world;
         Prepare(world, m_game);
         ScopedEnv here("APPDATA", appData.c_str());
         s_log.clear();
@@ -158,7 +157,7 @@ TEST_F(SaveFolderFaultsTest, AReadOnlyFolderIsReadAndToldAtTheMainMenu)
     if (!limited.Ready())
         GTEST_SKIP() << "needs the right to mount a small file system";
     {
-        CLoadWorld first;
+        CVadadiDazidevWorld first;
         Prepare(first, m_game);
         ScopedEnv here("APPDATA", appData.c_str());
         WStrCopy(first.GetGameData()->m_szProfileNames[1], kProfileNameUnits, u"Cy");
@@ -178,7 +177,7 @@ TEST_F(SaveFolderFaultsTest, LeftoversOfInterruptedSavesOlderThanTheProgramGoAtS
     const std::string stale = m_dir.Write("appdata" + kFolder + "VadadiDazidev.v1.profile_normal_full_0.sav.Xy12Ab", "old");
     const struct timespec before[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     utimensat(AT_FDCWD, stale.c_str(), before, 0);
-    CLoadWorld world;
+    CVadadiDazidevWorld world;
     Prepare(world, m_game);
     const std::string fresh = m_dir.Write("appdata" + kFolder + "VadadiDazidev.v1.options.sav.Zz34Cd", "new");
     EXPECT_EQ(world.LoadOptions(kLanguageNone), RES_FAIL) << "no options file, only leftovers";
