@@ -42,10 +42,8 @@ constexpr uint32_t kItems = 12;
 constexpr int kWarmUp = 30;
 constexpr int kFrames = 300;
 
-class CBenchWorld : public CVadadiDazidevWorld {
-public:
-    using CVadadiDazidevWorld::m_nCurrentScene;
-};
+// The level current, none queued.
+constexpr uint32_t kSceneCurrent[3] = {0, kNoIndex, kNoIndex};
 
 // The scene with a star of its own fading in.
 class CBenchLevel : public CLevelVadadiDazidev {
@@ -130,7 +128,7 @@ double Measure(uint16_t module, const std::u16string& pak)
     CParamsText gameSettings(kGameSettingsText, kGameSettingsLength);
     double fps = 0.0;
     {
-        CBenchWorld world;
+        CVadadiDazidevWorld world;
         if (Failed(world.SetParameters(&engineSettings, &gameSettings, nullptr, pak.c_str(), 0, FindPackerEntry,
                                        nullptr)) ||
             Failed(world.GetSaves().GetDataFolder()))
@@ -153,7 +151,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         auto* level = new CBenchLevel(data, engine, 0);
         IgnoreResult(world.GetLevels().Resize(1, 0));
         world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
-        world.m_nCurrentScene = 0;
+        world.SetSceneQueue(kSceneCurrent);
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         C3DTexture* texture = nullptr;
