@@ -292,10 +292,6 @@ private:
     void UpdateState();
     void RenderState();
 
-    // A raw file of pak (null: the main pak); null after logging missingLine with its path when
-    // missing.
-    std::unique_ptr<CStream> OpenRawFile(const char16_t* path, bool headerCheck, const char16_t* missingLine,
-                                         CPackerFile* pak = nullptr);
     void LogLine(const char16_t* text);
 
     // ---- Menu dialog, its navigation buttons and the web score client ----

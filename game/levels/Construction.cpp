@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/WideString.h"
+#include "core/Log.h"
 #include "core/WorldData.h"
 #include "game/GameData.h"
 #include "game/StreamValues.h"
@@ -62,5 +63,14 @@ std::unique_ptr<CStream> CheckConstruction(CWorldData* data, const char16_t* nam
         SetErrorDetail(data, kRawVersionChanged);
     if (Failed(build))
         return nullptr;
+    return stream;
+}
+
+std::unique_ptr<CStream> OpenConstruction(CWorldData* data, const char16_t* name, bool headerCheck,
+                                          const char16_t* missingLine, CPackerFile* pak)
+{
+    std::unique_ptr<CStream> stream = CheckConstruction(data, name, headerCheck, pak);
+    if (!stream)
+        LogPrintf(data->logPath, 1, missingLine, name);
     return stream;
 }

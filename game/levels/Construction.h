@@ -19,3 +19,6 @@ constexpr uint32_t kRawBuildStringBytes = 252;  // longest build string, zero in
 // application's.
 std::unique_ptr<CStream> CheckConstruction(CWorldData* data, const char16_t* name, bool headerCheck,
                                            CPackerFile* pak = nullptr);
+// CheckConstruction; a null stream logs missingLine, a format given the name.
+std::unique_ptr<CStream> OpenConstruction(CWorldData* data, const char16_t* name, bool headerCheck,
+                                          const char16_t* missingLine, CPackerFile* pak = nullptr);

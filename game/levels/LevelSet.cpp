@@ -50,14 +50,6 @@ bool ResizeSlots(std::unique_ptr<std::unique_ptr<T>[]>& slots, uint32_t& count, 
     return true;
 }
 
-// A raw file of the main pak with its header checked; null after the missing line when missing.
-std::unique_ptr<CStream> OpenRawFile(CWorldData* data, const char16_t* path)
-{
-    std::unique_ptr<CStream> stream = CheckConstruction(data, path, true);
-    if (!stream)
-        LogPrintf(data->logPath, 1, kPrepareMissing, path);
-    return stream;
-}
 
 // Each search state of the chain from the record's initial state once, while it searches.
 void ReadRecordKeys(const CParamsReader& external, CHiddenObjectScene& records, uint32_t level, uint32_t record)
@@ -96,7 +88,7 @@ Result CLevelSet::ReadConstructFile(CWorldData* data, std::unique_ptr<uint32_t[]
 {
     char16_t path[kMaxPathUnits];
     WFormat(path, kMaxPathUnits, u"%s_construct.raw", m_game.m_szRawFolder);
-    std::unique_ptr<CStream> stream = OpenRawFile(data, path);
+    std::unique_ptr<CStream> stream = OpenConstruction(data, path, true, kPrepareMissing);
     if (!stream)
         return RES_FAIL;
     uint32_t number = 0;
@@ -157,7 +149,7 @@ Result CLevelSet::DescribeObject(CWorldData* data, CSceneObject3D& object, const
         return RES_FAIL;
     char16_t path[kMaxPathUnits];
     WFormat(path, kMaxPathUnits, nameFormat, m_game.m_szRawFolder, id);
-    std::unique_ptr<CStream> stream = OpenRawFile(data, path);
+    std::unique_ptr<CStream> stream = OpenConstruction(data, path, true, kPrepareMissing);
     if (!stream || Failed(object.LoadDescription(stream.get())))
         return RES_FAIL;
     IgnoreResult(stream->Close());
@@ -168,7 +160,7 @@ Result CLevelSet::ReadTutorialTable(CWorldData* data)
 {
     char16_t path[kMaxPathUnits];
     WFormat(path, kMaxPathUnits, u"%s_menu_tuto.raw", m_game.m_szRawFolder);
-    std::unique_ptr<CStream> stream = OpenRawFile(data, path);
+    std::unique_ptr<CStream> stream = OpenConstruction(data, path, true, kPrepareMissing);
     uint32_t table[kTutorialEntries];
     if (!stream || !stream->Read(table, sizeof(uint32_t), kTutorialEntries))
         return RES_FAIL;

@@ -1,4 +1,3 @@
-#include "core/Log.h"
 #include "game/VadadiDazidevWorld.h"
 #include "game/levels/Construction.h"
 
@@ -16,16 +15,8 @@ Result CVadadiDazidevWorld::OnPrepareGame()
     RandomSeed(m_pData->random, 0);
     if (Failed(m_Levels.Prepare(m_pData, m_p3DEngine.get())))
         return RES_FAIL;
-    return m_pAudioEngine && Failed(m_Sounds.MakeSoundBank(OpenRawFile(kSoundNamesFile, false, kPrepareMissing)))
-               ? RES_FAIL
-               : RES_OK;
-}
-
-std::unique_ptr<CStream> CVadadiDazidevWorld::OpenRawFile(const char16_t* path, bool headerCheck,
-                                                           const char16_t* missingLine, CPackerFile* pak)
-{
-    std::unique_ptr<CStream> stream = CheckConstruction(m_pData, path, headerCheck, pak);
-    if (!stream)
-        LogPrintf(m_pData->logPath, 1, missingLine, path);
-    return stream;
+    if (!m_pAudioEngine)
+        return RES_OK;
+    std::unique_ptr<CStream> names = OpenConstruction(m_pData, kSoundNamesFile, false, kPrepareMissing);
+    return Failed(m_Sounds.MakeSoundBank(std::move(names))) ? RES_FAIL : RES_OK;
 }

@@ -301,11 +301,10 @@ Result CProfileFiles::LoadBlankProfile(uint32_t mode, uint32_t slot)
     char16_t path[kMaxPathUnits];
     WFormat(path, kMaxPathUnits, u"%s_profile.full.raw", m_game.m_szRawFolder);
     CWorldData* data = m_world.GetData();
-    std::unique_ptr<CStream> stream = CheckConstruction(data, path, true, nullptr);
-    if (!stream) {
-        LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n", path);
+    std::unique_ptr<CStream> stream =
+        OpenConstruction(data, path, true, u"# CVadadiDazidevWorld::OnLoadVirginProfile failed! \"%s\" is missing !!!\n");
+    if (!stream)
         return RES_FAIL;
-    }
     const uint32_t scenes = m_world.GetLevels().GetSceneCount();
     CProfileProgress blank{};
     blank.m_pLevelTimes.reset(new (std::nothrow) CLevelTime[scenes ? scenes : 1]());

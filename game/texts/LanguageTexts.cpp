@@ -90,11 +90,7 @@ CLanguageTexts::~CLanguageTexts() = default;
 std::unique_ptr<CStream> CLanguageTexts::OpenTextFile(const char16_t* path, const char16_t* missingLine,
                                                      CPackerFile* pak)
 {
-    CWorldData* data = m_host.GetData();
-    std::unique_ptr<CStream> stream = CheckConstruction(data, path, false, pak);
-    if (!stream)
-        LogPrintf(data->logPath, 1, missingLine, path);
-    return stream;
+    return OpenConstruction(m_host.GetData(), path, false, missingLine, pak);
 }
 
 CPackerFile* CLanguageTexts::TextPak()

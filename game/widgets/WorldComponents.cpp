@@ -132,11 +132,9 @@ Result CWorldComponents::MakeLayeredMenus()
         }
         char16_t path[kMaxPathUnits];
         WFormat(path, kMaxPathUnits, u"%s_menu_%u.raw", m_parts.game.m_szRawFolder, n);
-        std::unique_ptr<CStream> stream = CheckConstruction(m_parts.data, path, true, nullptr);
-        if (!stream) {
-            LogPrintf(m_parts.data->logPath, 1, kFileMissing, path);
+        std::unique_ptr<CStream> stream = OpenConstruction(m_parts.data, path, true, kFileMissing);
+        if (!stream)
             return RES_FAIL;
-        }
         if (Failed(menu->LoadDescription(stream.get()))) {
             LogFailure(kMenuLines[n].description);
             return RES_FAIL;
@@ -182,11 +180,9 @@ Result CWorldComponents::ReadComponentFile(ComponentKind kind, CBaseObject* comp
 {
     char16_t path[kMaxPathUnits];
     WFormat(path, kMaxPathUnits, format, m_parts.game.m_szRawFolder);
-    std::unique_ptr<CStream> stream = CheckConstruction(m_parts.data, path, true, nullptr);
-    if (!stream) {
-        LogPrintf(m_parts.data->logPath, 1, kFileMissing, path);
+    std::unique_ptr<CStream> stream = OpenConstruction(m_parts.data, path, true, kFileMissing);
+    if (!stream)
         return RES_FAIL;
-    }
     if (Failed(m_parts.factory.ReadConstruction(kind, component, stream.get()))) {
         LogFailure(name);
         return RES_FAIL;

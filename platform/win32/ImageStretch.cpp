@@ -69,13 +69,6 @@ const CProgramCalls& Calls()
     return calls;
 }
 
-GLint Integer(GLenum which)
-{
-    GLint value = 0;
-    glGetIntegerv(which, &value);
-    return value;
-}
-
 GLuint CompileStage(GLenum kind, const char* source)
 {
     const CProgramCalls& gl = Calls();
@@ -98,12 +91,12 @@ public:
     {
         const CProgramCalls& gl = Calls();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        m_program = static_cast<GLuint>(Integer(GL_CURRENT_PROGRAM));
-        m_unit = static_cast<GLenum>(Integer(GL_ACTIVE_TEXTURE));
+        m_program = static_cast<GLuint>(GLInteger(GL_CURRENT_PROGRAM));
+        m_unit = static_cast<GLenum>(GLInteger(GL_ACTIVE_TEXTURE));
         gl.activeTexture(GL_TEXTURE0);
-        m_texture = static_cast<GLuint>(Integer(GL_TEXTURE_BINDING_2D));
+        m_texture = static_cast<GLuint>(GLInteger(GL_TEXTURE_BINDING_2D));
         if (gl.bindSampler)
-            m_sampler = static_cast<GLuint>(Integer(GL_SAMPLER_BINDING));
+            m_sampler = static_cast<GLuint>(GLInteger(GL_SAMPLER_BINDING));
     }
     ~CStretchState()
     {
@@ -132,7 +125,7 @@ void PlainFragments()
                            GL_CULL_FACE,  GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_DITHER};
     for (GLenum cap : caps)
         glDisable(cap);
-    const GLint planes = Integer(GL_MAX_CLIP_PLANES);
+    const GLint planes = GLInteger(GL_MAX_CLIP_PLANES);
     for (GLint plane = 0; plane < planes; ++plane)
         glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

@@ -46,11 +46,10 @@ const CFramebufferCalls& Calls()
     return calls;
 }
 
+// The name bound at a binding point.
 GLuint Binding(GLenum which)
 {
-    GLint name = 0;
-    glGetIntegerv(which, &name);
-    return static_cast<GLuint>(name);
+    return static_cast<GLuint>(GLInteger(which));
 }
 
 // The state Show changes, put back as it was.
