@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFuzzGame game;
     if (Failed(game.Prepare(files)))
         return 0;
-    CTestWorld& world = game.World();
+    CVadadiDazidevWorld& world = game.World();
     FUZZ_CHECK(world.GetProfiles().LoadProfiles() == RES_OK);
     const uint32_t levels = world.GetLevels().GetSceneCount();
     CProfileProgress& record = game.Data().Progress(mode, slot);

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files[StringTableName("en", ".copyrights")] = input.TakeBytes(input.Left());
     CFuzzTextGame game;
     FUZZ_CHECK(game.Open(files) == RES_OK);
-    CTestWorld& world = game.World();
+    CVadadiDazidevWorld& world = game.World();
     if (Succeeded(world.GetTexts().LoadCredits(0)))
         FUZZ_CHECK(EndsInside(world.GetTexts().GetScroll().m_pText.get()) && std::isfinite(world.GetTexts().GetScroll().m_fHeight));
     if (Succeeded(world.GetTexts().Load_Legals(0))) {

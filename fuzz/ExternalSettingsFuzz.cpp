@@ -63,7 +63,7 @@ void CheckSettings(CFuzzGame& game)
         FUZZ_CHECK(Ends(logo));
     FUZZ_CHECK(g.m_nBrightness <= 255);
     FUZZ_CHECK(g.m_fMaxZoomRefRatio >= 1.0f && g.m_nAbuseOverClick >= 2);
-    FUZZ_CHECK(game.World().m_fSpeedFactor >= 0.0f);
+    FUZZ_CHECK(g.m_fSpeedFactor >= 0.0f);
     FUZZ_CHECK(g.m_pExternalParams);
 }
 

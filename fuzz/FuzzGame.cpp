@@ -125,7 +125,7 @@ void CFuzzGame::UsePak(const std::map<std::string, std::string>& files)
 Result CFuzzGame::Prepare(const std::map<std::string, std::string>& files)
 {
     UsePak(files);
-    m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData()));
+    UseAudio();
     const Result result = m_world.OnPrepareGame();
     for (uint32_t i = 0; i < m_world.GetLevels().GetSceneCount(); ++i) {
         if (auto* level = dynamic_cast<CLevel*>(m_world.GetLevels().GetScene(i)))
@@ -136,13 +136,19 @@ Result CFuzzGame::Prepare(const std::map<std::string, std::string>& files)
     return result;
 }
 
+void CFuzzGame::UseAudio()
+{
+    if (!m_world.GetAudioEngine())
+        FUZZ_CHECK(LoadMemoryRenderer(m_world, kModuleId3DOpenGL, CreateModuleOf<CEmptySoundEngine>) != nullptr);
+}
+
 void CFuzzGame::UseSoundBank(uint16_t count)
 {
-    m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData()));
+    UseAudio();
     CGameData& game = Data();
     game.m_pSounds.reset(new CSoundBankEntry[count]());
     for (uint16_t i = 0; i < count; ++i)
-        game.m_pSounds[i] = {m_world.m_pAudioEngine->CreateAudio(0, 0), 1};
+        game.m_pSounds[i] = {m_world.GetAudioEngine()->CreateAudio(0, 0), 1};
     game.m_nSoundCount = count;
     game.m_fSoundVolume = 1.0f;
 }
@@ -150,7 +156,7 @@ void CFuzzGame::UseSoundBank(uint16_t count)
 CFuzzTextGame::CFuzzTextGame(bool charset)
 {
     CWorldData* data = World().GetData();
-    FUZZ_CHECK(LoadMemoryRenderer(World()) != nullptr);
+    FUZZ_CHECK(LoadMemoryRenderer(World(), kModuleId3DOpenGL, CreateModuleOf<CEmptySoundEngine>) != nullptr);
     SetDefaultWorld(data, &m_math, 1024, 768);
     CTextStyles& styles = Data().m_TextStyles;
     for (float* size : {styles.m_MenuSize, styles.m_GameSize, styles.m_ToolbarSize, styles.m_LegalsSize})

@@ -19,14 +19,15 @@ std::map<std::string, std::string> GameRawFiles();
 std::string GameRawName(const std::string& file);
 
 // The game world over the built-in game settings, in an application-data folder of this process;
-// tests' levels and level objects are registered, and the sounds are empty ones.
+// tests' levels and level objects are registered, and the sounds are empty ones (the audio
+// engine comes with the memory renderer where the world has none yet).
 class CFuzzGame {
 public:
     CFuzzGame();
     ~CFuzzGame();
     CFuzzGame(const CFuzzGame&) = delete;
     CFuzzGame& operator=(const CFuzzGame&) = delete;
-    CTestWorld& World() { return m_world; }
+    CVadadiDazidevWorld& World() { return m_world; }
     CGameData& Data() { return *m_world.GetGameData(); }
     // The pak of the files as the world's main pak.
     void UsePak(const std::map<std::string, std::string>& files);
@@ -36,8 +37,10 @@ public:
     Result Prepare(const std::map<std::string, std::string>& files);
 
 private:
+    void UseAudio();
+
     CParamsText m_game{kGameSettingsText, kGameSettingsLength};
-    CTestWorld m_world;
+    CVadadiDazidevWorld m_world;
 };
 
 class CMemoryEngine;

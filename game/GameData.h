@@ -101,6 +101,7 @@ struct CGameData : CSceneGameData {
     char16_t m_ClosingChars[13];  // characters never put at a line start
     Matrix4 m_matOffsetView;  // the third view matrix: toolbar offset and fit scale
     float m_fMaxZoomRefRatio;
+    float m_fSpeedFactor;  // the frame factor's multiplier (developer keys change it)
     uint32_t m_nTutorialStep;
     uint8_t m_bTutorial;
     float m_fConstructRatio;

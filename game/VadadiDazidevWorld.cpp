@@ -38,6 +38,7 @@ CVadadiDazidevWorld::CVadadiDazidevWorld() : m_GameData(), m_pScreens(std::make_
     m_GameData.m_nTutorialStep = kFirstTutorialStep;
     m_GameData.m_bTutorial = 1;
     m_GameData.m_fMaxZoomRefRatio = 1.0f;
+    m_GameData.m_fSpeedFactor = 1.0f;
 }
 
 CVadadiDazidevWorld::~CVadadiDazidevWorld()

@@ -223,9 +223,8 @@ public:
     bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_Levels.GetTooltipBusy() == 0; }
     CKvoBackground* GetBackground() const override { return m_Components.GetBackground(); }
 
-protected:
+private:
     CGameData m_GameData;
-    float m_fSpeedFactor = 1.0f;
     uint32_t m_nState = kInitialState;
     bool m_bRestPending = false;  // the first frame's loading steps ran, the others not yet
     CPicturesAhead m_PicturesAhead;
@@ -244,14 +243,14 @@ protected:
         {m_GameData, m_ComponentFactory, m_Config, m_Profiles, m_Texts, m_Levels, m_MoreGames, m_pData, m_p3DEngine}};
     CWorldInput m_Input{*this,
                         {m_ScreenContext, *this, m_Camera, m_ClickAbuse, m_Profiles, m_Texts, m_p3DEngine,
-                         m_Components.TouchScreen(), m_fSpeedFactor}};
+                         m_Components.TouchScreen()}};
     CSavedGameState m_GameState{m_GameData, m_ClickAbuse, m_Camera, m_Components.WaitingPopup(),
                                 m_Components.IngamePopup(), m_Components.TutorialPopup()};
     CProfileFiles m_Profiles{*this, m_GameData, m_Saves, m_GameState};
     CLevelSet m_Levels{m_GameData};
     CLevelSections m_LevelSections{m_Levels, *this};
     CLanguageTexts m_Texts{*this, m_GameData};
-    CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse, m_fSpeedFactor};
+    CGameConfiguration m_Config{*this, m_GameData, m_Camera, m_ClickAbuse};
     CMainFont m_Font{m_GameData, m_ComponentFactory, m_Config};
 
     // ---- Loading, state machine, draw pass and sound bank ----
@@ -262,7 +261,6 @@ protected:
     std::unique_ptr<CStateScreens> m_pScreens;
     CWorldComponentFactory m_ComponentFactory;
 
-private:
     using LoadStep = Result (CVadadiDazidevWorld::*)();
     Result LoadWorldAndGame(WindowHandle window, uint16_t width, uint16_t height, uint8_t colorDepth,
                             uint8_t fullscreen, uint8_t resizable, uint8_t vSync, uint32_t orientation,

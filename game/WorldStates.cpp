@@ -198,7 +198,7 @@ Result CVadadiDazidevWorld::Update()
             IgnoreResult(m_pTimerFactor->Tick());
         return RES_OK;
     }
-    m_pData->frameFactor *= m_fSpeedFactor;
+    m_pData->frameFactor *= m_GameData.m_fSpeedFactor;
     IgnoreResult(CWorld::Update());
     m_Input.SetMouseIgnored(false);
     if (m_nState == GS_IN_GAME) {

@@ -22,7 +22,7 @@ std::string Profile(uint8_t levels, uint8_t tooltips, bool inUse)
 {
     CFuzzGame game;
     FUZZ_CHECK(game.World().GetLevels().Resize(levels, tooltips) == RES_OK);
-    game.World().m_nCurrentScene = levels ? 0 : kNoIndex;
+    SetCurrentScene(game.World(), levels ? 0 : kNoIndex);
     CProfileProgress record{};
     FUZZ_CHECK(PrepareProgressRecord(record, levels) == RES_OK);
     record.m_bInUse = inUse;

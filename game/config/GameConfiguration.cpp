@@ -69,8 +69,8 @@ void ReadSizePair(const CParamsReader& game, const char16_t* text, float size[2]
 } // namespace
 
 CGameConfiguration::CGameConfiguration(const CConfigurationHost& host, CGameData& game, CSceneCamera& camera,
-                                       CClickAbuse& clickAbuse, float& speedFactor)
-    : m_host(host), m_game(game), m_camera(camera), m_clickAbuse(clickAbuse), m_speedFactor(speedFactor)
+                                       CClickAbuse& clickAbuse)
+    : m_host(host), m_game(game), m_camera(camera), m_clickAbuse(clickAbuse)
 {
 }
 
@@ -121,7 +121,7 @@ void CGameConfiguration::ReadGameSettings()
     const CParamsReader& external =
         m_game.m_pExternalParams ? *m_game.m_pExternalParams : static_cast<const CParamsReader&>(none);
     // A negative factor would run every fade backwards for ever.
-    m_speedFactor = std::max(0.0f, ReadFloat(game, u"CAMERA", u"SPEED_FACTOR", 1.0f));
+    m_game.m_fSpeedFactor = std::max(0.0f, ReadFloat(game, u"CAMERA", u"SPEED_FACTOR", 1.0f));
     if (m_game.m_nBrightness == kBrightnessUnset) {
         uint32_t brightness = external.GetU32(u"BRIGHTNESS", u"DEFAULT_BRIGHTNESS", kDefaultBrightness);
         m_game.m_nBrightness = static_cast<uint16_t>(std::min(brightness, kMaxBrightness));

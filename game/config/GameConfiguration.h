@@ -24,8 +24,7 @@ protected:
 // the camera and the click-abuse count, and the more-games file.
 class CGameConfiguration {
 public:
-    CGameConfiguration(const CConfigurationHost& host, CGameData& game, CSceneCamera& camera, CClickAbuse& clickAbuse,
-                       float& speedFactor);
+    CGameConfiguration(const CConfigurationHost& host, CGameData& game, CSceneCamera& camera, CClickAbuse& clickAbuse);
 
     // The external pak and the platform's configuration file (from it, else from the main pak),
     // then the game configuration keys and the more-games file. RES_FAIL, logged, without a
@@ -51,5 +50,4 @@ private:
     CGameData& m_game;
     CSceneCamera& m_camera;
     CClickAbuse& m_clickAbuse;
-    float& m_speedFactor;
 };

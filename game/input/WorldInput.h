@@ -40,7 +40,6 @@ struct CWorldInputParts {
     const CLanguageTexts& texts;
     const ModulePtr<C3DEngine>& engine;  // null without a renderer
     const std::unique_ptr<CTouchScreen>& touchScreen;
-    float& speedFactor;  // the frame factor's multiplier
 };
 
 // The world's input: the window messages (activation, cursor, Alt+Enter, the developer keys and

@@ -102,7 +102,7 @@ void CWorldInput::OnDeveloperKey(WPARAM key)
 
 void CWorldInput::OnSpeedKey(WPARAM key)
 {
-    float& speed = m_parts.speedFactor;
+    float& speed = m_parts.screens.game.m_fSpeedFactor;
     switch (static_cast<int>(key)) {
     case VK_MULTIPLY:
         speed = 1.0f;

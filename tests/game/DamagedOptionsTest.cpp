@@ -57,7 +57,7 @@ protected:
         else
             m_dir.Write(kSaveFolder + "VadadiDazidev.v1.options.sav", damage.bytes);
         s_log.clear();
-        CTestWorld fresh;
+        CVadadiDazidevWorld fresh;
         ASSERT_EQ(fresh.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
         const auto started = std::chrono::steady_clock::now();
         // Start-up goes on whatever the read answers; what it kept is checked below.
@@ -78,7 +78,7 @@ protected:
 
         // The next save writes a whole file in the damaged one's place, which reads back whole.
         ASSERT_EQ(fresh.SaveOptions(), RES_OK) << damage.name;
-        CTestWorld again;
+        CVadadiDazidevWorld again;
         ASSERT_EQ(again.SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
         EXPECT_EQ(again.LoadOptions(kLanguageNone), RES_OK) << damage.name;
         EXPECT_FALSE(std::filesystem::exists(copy + ".damaged"));

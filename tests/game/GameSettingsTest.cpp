@@ -54,7 +54,7 @@ TEST_F(GameSettingsTest, KeysAreClampedAndTruncatedAsRead)
     EXPECT_NE(s_log.find(u"CVarnFont error"), std::u16string::npos);
     const CGameData& g = Data();
     EXPECT_EQ(g.m_fMaxZoomRefRatio, 1.0f);
-    EXPECT_EQ(m_world.m_fSpeedFactor, 0.0f);
+    EXPECT_EQ(Data().m_fSpeedFactor, 0.0f);
     EXPECT_EQ(g.m_nQuizQuestionBorder * 1000 + g.m_nQuizAnswersBorder, 51000);
     EXPECT_EQ(g.m_nAddSecondsPerStar, 44u);  // low 8 bits
     EXPECT_EQ(g.m_fAbuseSecondsShowed, 2.0f);

@@ -26,6 +26,8 @@
 #include "game/widgets/Toolbar.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
+#include "tests/game/LevelHostWithAudio.h"
+#include "tests/game/SceneQueueFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -42,18 +44,6 @@ inline std::string SavedUnits(const std::u16string& text, size_t units, bool com
     }
     return bytes;
 }
-
-// The game world with the state its profile files carry in reach of the tests.
-class CTestWorld : public CVadadiDazidevWorld {
-public:
-    using CVadadiDazidevWorld::m_nNextScene;
-    using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_fSpeedFactor;
-    using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nSceneArgument;
-    // Input reactions.
-    using CVadadiDazidevWorld::m_nPendingState, CVadadiDazidevWorld::m_nState;
-};
 
 // The game table of the texts, a charset remap that keeps every unit, and the sample's page and
 // line-break marks ('#', '|').
@@ -80,7 +70,7 @@ constexpr uint32_t kTutorialTextBase = 100;
 
 // The tutorial pop-up of the world over that table (texts given in place of some), laid out and
 // drawn by the returned main font, which notes what it draws.
-inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngine* engine,
+inline std::unique_ptr<CNotingFont> UseTutorialPopup(CVadadiDazidevWorld& world, C3DEngine* engine,
                                                      const std::map<uint32_t, std::u16string>& given = {})
 {
     CGameData& game = *world.GetGameData();
@@ -99,7 +89,7 @@ inline std::unique_ptr<CNotingFont> UseTutorialPopup(CTestWorld& world, C3DEngin
 
 // The level's tutorial paged through as the world's next button does (the step one up, then
 // UpdateModal) until it ends: "<step> <page>" for each page shown.
-inline std::vector<std::u16string> TutorialPages(CTestWorld& world, CGameLevel& level)
+inline std::vector<std::u16string> TutorialPages(CVadadiDazidevWorld& world, CGameLevel& level)
 {
     std::vector<std::u16string> pages;
     uint32_t& step = world.GetGameData()->m_nTutorialStep;
@@ -145,13 +135,13 @@ public:
     }
 };
 
-// The world's sound bank of counted sounds, loaded, with an audio engine at full volume; the
-// bank is taken back from the world before its sounds go.
+// The world's sound bank of counted sounds, loaded, at full volume, with an audio engine the
+// levels reach; the bank is taken back from the world before its sounds go.
 class CCountedBank {
 public:
-    CCountedBank(CTestWorld& world, uint16_t count) : m_game(*world.GetGameData())
+    CCountedBank(CVadadiDazidevWorld& world, uint16_t count)
+        : m_game(*world.GetGameData()), m_audio(world.GetData()), m_host(m_game, &m_audio)
     {
-        world.m_pAudioEngine.reset(new CEmptySoundEngine(world.GetData()));
         m_game.m_pSounds.reset(new CSoundBankEntry[count]);
         for (uint16_t n = 0; n < count; ++n) {
             m_sounds.push_back(std::make_unique<CCountedSound>(world.GetData()));
@@ -166,6 +156,8 @@ public:
 
 private:
     CGameData& m_game;
+    CEmptySoundEngine m_audio;
+    CLevelHostWithAudio m_host;
     std::vector<std::unique_ptr<CCountedSound>> m_sounds;
 };
 
@@ -218,6 +210,6 @@ protected:
     TempDir m_dir;
     ScopedEnv m_appData{"APPDATA", m_dir.File("appdata").c_str()};
     CParamsText m_game{kGameSettingsText, kGameSettingsLength};
-    CTestWorld m_world;
+    CVadadiDazidevWorld m_world;
     static inline std::u16string s_log;
 };

@@ -29,7 +29,7 @@ protected:
     std::string ReadAndWrite(const std::string& bytes, Result expected, uint32_t language = kLanguageNone)
     {
         m_dir.Write(kSaveFolder + "VadadiDazidev.v1.options.sav", bytes);
-        m_fresh = std::make_unique<CTestWorld>();
+        m_fresh = std::make_unique<CVadadiDazidevWorld>();
         EXPECT_EQ(m_fresh->SetParameters(nullptr, &m_game, nullptr, nullptr, 0, nullptr, nullptr), RES_OK);
         EXPECT_EQ(m_fresh->LoadOptions(language), expected);
         CStringStream out;
@@ -37,7 +37,7 @@ protected:
         return out.m_bytes;
     }
 
-    std::unique_ptr<CTestWorld> m_fresh;
+    std::unique_ptr<CVadadiDazidevWorld> m_fresh;
 };
 
 } // namespace

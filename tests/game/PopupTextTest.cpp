@@ -22,10 +22,13 @@ public:
     std::string calls;
 };
 
+// Pop-ups over the world's audio engine, its mixer pumped by hand.
 class PopupTextTest : public StringsTest {
 protected:
     void SetUp() override
     {
+        SetMixerOutputFactory(&CMixerManualSink::Open);
+        m_audioModule = CreateAudioDX81;
         StringsTest::SetUp();
         Table("en", "", {u"A#B#C", u"A|a#B", u"\\L=2,S=voice.wav\\Text", u"\\L=1", u"\\X=1\\Text",
                          u"a%db%dc%%d%s%n", u"\\L=" + std::u16string(256, u'1') + u"\\X", u"\\L=9\\Y"});
@@ -80,13 +83,8 @@ TEST_P(PopupTextTest, PagesGoForwardAndBackByTheButtons)
 
 TEST_P(PopupTextTest, ATagListNamesALabelAndAVoiceHeardFromTheDataFolder)
 {
-    SetMixerOutputFactory(&CMixerManualSink::Open);
-    m_world.m_pAudioEngine.reset(static_cast<CAudioEngine*>(CreateAudioDX81(m_world.GetData())));
-    ASSERT_EQ(m_world.m_pAudioEngine->Load(MemoryRenderer::Window()), RES_OK);
     m_dir.Write("data/voice.wav", wavfixture::PcmWav(1, 44100, 16, wavfixture::Samples16({8000, 8000})));
     WStrCopy(m_world.GetData()->dataFolder, kMaxPathUnits, m_dir.WideFile("data/").c_str());
-    ASSERT_EQ(m_popup.Release(), RES_OK);
-    ASSERT_EQ(m_popup.Load(kFixtureScale, kFixtureScale), RES_OK) << "now with a voice";
     m_popup.SetText(2, kGameTable);
     EXPECT_EQ(Next(1), Code(u"Text"));
     EXPECT_NE(CMixerManualSink::Latest()->Pull(1)[0], 0) << "the voice plays";

@@ -4,6 +4,7 @@
 #include "base/Clock.h"
 #include "base/WideString.h"
 #include "game/sounds/SoundNames.h"
+#include "tests/support/WorldTestModules.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/LevelTestKit.h"
 #include "tools/PakWriter.h"
@@ -64,7 +65,10 @@ protected:
         return m_world.OnPrepareGame();
     }
 
-    void WithAudio() { m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData())); }
+    void WithAudio()
+    {
+        ASSERT_NE(LoadMemoryRenderer(m_world, kModuleId3DOpenGL, CreateModuleOf<CEmptySoundEngine>), nullptr);
+    }
     CTestLevel& Level(uint32_t i) { return static_cast<CTestLevel&>(*Levels().GetScene(i)); }
     CTestLevelObject& Object(CSceneObject3D* object) { return static_cast<CTestLevelObject&>(*object); }
     CLevelSet& Levels() { return m_world.GetLevels(); }
@@ -204,7 +208,7 @@ TEST_F(BlankProfileTest, ANewGameTakesTheBlankProfileAndKeepsTheDate)
     EXPECT_FLOAT_EQ(record.m_fPlayUnits, 3.0f);
     EXPECT_EQ(record.m_pLevelTimes[1].m_nMinutes, 1);
     EXPECT_EQ(record.m_bDateSet, 1);
-    EXPECT_EQ(m_world.m_nNextScene, 1u) << "the world takes the blank game state";
+    EXPECT_EQ(m_world.GetNextScene(), 1u) << "the world takes the blank game state";
 
     m_files.erase("_raw.full.Win32/_profile.full.raw");
     ASSERT_EQ(Prepare(), RES_OK);

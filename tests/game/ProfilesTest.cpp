@@ -51,7 +51,8 @@ protected:
     // record and the world then write.
     std::string LoadAndWrite(const std::string& bytes, Result expected, bool withGame = true, bool force = false)
     {
-        m_world.m_nCurrentScene = m_world.m_nSceneArgument = kNoIndex;
+        SetCurrentScene(m_world, kNoIndex);
+        SetSceneArgument(m_world, kNoIndex);
         m_world.GetClickAbuse().SetTimer(0.0f);
         m_world.GetCamera().SetZoom(0.0f);
         m_world.GetClickAbuse().SetMisses(0);
@@ -154,7 +155,7 @@ TEST_F(ProfilesTest, PlayTimeCarriesAndTheBestTimeKeepsTheShorter)
     m_world.GetData()->frameFactor = 2.0;
     m_world.GetProfiles().AddPlayTime(0, 0);  // no current level: the record only
     EXPECT_EQ(r.m_fPlayUnits + r.m_nPlayMinutes, 61.0f);  // 60 minutes wait for the next one
-    m_world.m_nCurrentScene = 1;
+    SetCurrentScene(m_world, 1);
     m_world.GetData()->frameFactor = 1800.0;
     m_world.GetProfiles().AddPlayTime(0, 0);
     EXPECT_EQ(r.m_nPlayHours * 100 + r.m_nPlayMinutes, 101);

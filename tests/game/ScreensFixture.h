@@ -13,6 +13,7 @@
 #include "game/levels/GameTooltip.h"
 #include "game/screens/Stars.h"
 #include "game/widgets/Hint.h"
+#include "tests/game/SceneQueueFixture.h"
 #include "tests/support/MemoryRenderer.h"
 #include "tests/support/PrimitiveProbe.h"
 #include "tests/support/ScopedEnv.h"
@@ -23,16 +24,10 @@
 #include "tools/RawFileWriter.h"
 #include "world/ModuleRegistry.h"
 
-class CScreensWorld : public CVadadiDazidevWorld {
-public:
-    using CVadadiDazidevWorld::m_pAudioEngine;
-    using CVadadiDazidevWorld::m_nCurrentScene;
-    using CVadadiDazidevWorld::m_nPendingState;
-};
-
 // The world of the application "Sample" over the game text m_settings and a pak of m_files,
-// drawing through a 1024 x 768 memory renderer at frame factor 1; the data folder is the
-// temporary folder. The game's log lines are collected.
+// drawing through a 1024 x 768 memory renderer at frame factor 1, with the audio engine the open
+// is given (none without); the data folder is the temporary folder. The game's log lines are
+// collected.
 class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLogDebugHook([](const char16_t* text) { s_log += text; }); }
@@ -43,7 +38,7 @@ protected:
     }
 
     void Raw(const std::string& name, const std::string& body) { m_files["_raw.full.Win32/" + name] = RawFileBytes("Sample", body); }
-    void Open(uint16_t module = kModuleId3DOpenGL)
+    void Open(uint16_t module = kModuleId3DOpenGL, ModuleCreate audio = nullptr)
     {
         CPakWriter pak;
         for (const auto& [name, bytes] : m_files)
@@ -55,7 +50,7 @@ protected:
                   RES_OK);
         ASSERT_EQ(m_world.GetSaves().GetDataFolder(), RES_OK);
         RegisterGameComponents(m_world.GetComponentFactory());
-        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world, module), nullptr);
+        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world, module, audio), nullptr);
         SetDefaultWorld(Data(), &m_math, 1024, 768);
         WStrCopy(Data()->dataFolder, kMaxPathUnits, m_dir.WideFile("").c_str());
         Data()->frameFactor = 1.0;
@@ -81,7 +76,7 @@ protected:
     std::map<std::string, std::string> m_files;
     std::unique_ptr<CParamsText> m_params;
     CMath3D m_math;
-    CScreensWorld m_world;
+    CVadadiDazidevWorld m_world;
     CMemoryEngine* m_engine = nullptr;
     static inline std::u16string s_log;
 };

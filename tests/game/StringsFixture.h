@@ -43,7 +43,7 @@ protected:
         GameWorldTest::SetUp();
         const uint32_t fontType = GetParam();
         CWorldData* data = m_world.GetData();
-        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world), nullptr);
+        ASSERT_NE(m_engine = LoadMemoryRenderer(m_world, kModuleId3DOpenGL, m_audioModule), nullptr);
         SetDefaultWorld(data, &m_math, 1024, 768);
         CTextStyles& styles = Data().m_TextStyles;
         styles.m_GameSize[0] = styles.m_GameSize[1] = styles.m_LegalsSize[0] = styles.m_LegalsSize[1] = kFixtureScale;
@@ -107,6 +107,7 @@ protected:
     }
 
     CMath3D m_math;
+    ModuleCreate m_audioModule = nullptr;  // the world's audio engine (none without), set before SetUp
     CMemoryEngine* m_engine = nullptr;
     std::unique_ptr<CVarnFont> m_font;
     CVarnFontCharset* m_charset = nullptr;

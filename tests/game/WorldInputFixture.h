@@ -55,12 +55,13 @@ struct CInputTooltip : CGameTooltip {
 };
 
 // The world in game on a new input level with that many tooltips; returns the level.
-inline CInputLevel& PlayInputLevel(CTestWorld& world, uint32_t tooltips, std::string& log)
+inline CInputLevel& PlayInputLevel(CVadadiDazidevWorld& world, uint32_t tooltips, std::string& log)
 {
     CLevelSet& levels = world.GetLevels();
     EXPECT_EQ(levels.Resize(1, tooltips), RES_OK);
     levels.SetScene(0, std::make_unique<CInputLevel>(world.GetData(), log));
-    world.m_nCurrentScene = 0, world.m_nState = GS_IN_GAME;
+    SetCurrentScene(world, 0);
+    world.SetState(GS_IN_GAME, 0);
     for (uint32_t i = 0; i < tooltips; ++i)
         levels.SetTooltipObject(i, std::make_unique<CInputTooltip>(world.GetData(), i, log));
     return static_cast<CInputLevel&>(*levels.GetScene(0));

@@ -50,7 +50,7 @@ protected:
     {
         const CClickAbuse& abuse = m_world.GetClickAbuse();
         EXPECT_EQ(abuse.GetMisses() * 1000.0f + abuse.GetTimer(), misses * 1000.0f + timer);
-        EXPECT_EQ(std::exchange(m_world.m_nPendingState, GS_NONE), pending);
+        EXPECT_EQ(TakePendingState(m_world), pending);
     }
     CInputTooltip& Tooltip(uint32_t n) { return static_cast<CInputTooltip&>(*m_world.GetLevels().GetTooltipObject(n)); }
 
@@ -76,9 +76,9 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);  // dropped: the press point is the last one
     m_world.GetInput().SetMouseIgnored(false);
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
-    m_world.m_nState = GS_MAIN_MENU;
+    m_world.SetState(GS_MAIN_MENU, 0);
     EXPECT_EQ(Send(WM_LBUTTONDOWN, 100, 100), RES_OK);
-    m_world.m_nState = GS_IN_GAME;
+    m_world.SetState(GS_IN_GAME, 0);
     EXPECT_EQ(Send(WM_LBUTTONUP, 100, 100), RES_OK);
     EXPECT_EQ(m_log, "") << "a dropped press, or one taken in the menu, leaves no click";
     Data().m_fMaxZoomRefRatio = 2.0f;
@@ -99,7 +99,7 @@ TEST_P(GameWorldInputTest, AClickGoesToTheFirstTakerInOrder)
     m_level->pageUp = true, m_level->m_nSceneState = kSceneStateQuiz;
     EXPECT_EQ(Click(500, 300) + Click(30, 505), "click 500,300 click 30,505 ") << "the quiz page covers the widgets";
     EXPECT_EQ(Tooltip(1).slide, kTooltipShown);
-    EXPECT_EQ(m_world.m_nPendingState, GS_NONE);
+    EXPECT_EQ(m_world.GetPendingState(), GS_NONE);
     m_level->pageUp = false, m_level->m_nSceneState = 0;
     EXPECT_EQ(Click(500, 300), "step1 ");
     Tooltip(1).clickResult = RES_OK;
@@ -109,7 +109,7 @@ TEST_P(GameWorldInputTest, AClickGoesToTheFirstTakerInOrder)
     EXPECT_EQ(Click(30, 738), "tooltip0 tooltip1 hint ");
     ASSERT_EQ(m_world.GetLevels().Resize(1, 0), RES_OK);
     EXPECT_EQ(Click(500, 740) + Click(30, 505), "") << "the strip, then menubar button 0";
-    EXPECT_EQ(m_world.m_nPendingState, GS_FADE_TO_LOADING);
+    EXPECT_EQ(m_world.GetPendingState(), GS_FADE_TO_LOADING);
 }
 
 TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCountsNot)
@@ -118,11 +118,11 @@ TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCou
     Click(500, 300), ExpectCount(1, 0.0f);
     Click(500, 300), ExpectCount(2, 0.0f, GS_ABUSE_PENALTY);
     EXPECT_EQ(m_world.GetClickAbuse().GetPenaltyTime(), 60.0f);
-    m_world.m_nState = GS_ABUSE_PENALTY;
+    m_world.SetState(GS_ABUSE_PENALTY, 0);
     m_world.GetData()->frameFactor = 61.0;
     EXPECT_EQ(m_world.Update(), RES_OK);
     ExpectCount(1, 60.0f, GS_IN_GAME);
-    m_world.m_nState = GS_IN_GAME;
+    m_world.SetState(GS_IN_GAME, 0);
 
     Abuse(1.0f, 3);
     Click(500, 300), Click(500, 300), ExpectCount(2, 0.0f);
@@ -152,29 +152,29 @@ TEST_P(GameWorldInputTest, MissesInsideTheWindowStartThePenaltyUnlessTheClickCou
 TEST_P(GameWorldInputTest, KeysActOnlyWithTheDeveloperSwitch)
 {
     auto key = [this](WPARAM key) { return Send(WM_KEYDOWN, 0, 0, key); };
-    EXPECT_EQ(key(VK_ESCAPE) + m_world.m_nPendingState, 0u);
+    EXPECT_EQ(key(VK_ESCAPE) + m_world.GetPendingState(), 0u);
     const auto& pressed = m_world.GetData()->keyPressed;
     EXPECT_EQ(std::count(std::begin(pressed), std::end(pressed), 1), 0) << "not even the recorder";
     EXPECT_EQ(Send(WM_SETFOCUS, 0, 0), RES_FAIL);
     Data().m_bDebugKeys = 1;
     for (auto [state, pending] : {std::pair{1u, 2u}, {4u, 5u}, {29u, 0u}, {10u, 0u}, {30u, 5u}}) {
-        m_world.m_nState = state;
+        m_world.SetState(state, 0);
         EXPECT_EQ(key(VK_ESCAPE), RES_OK) << state;
-        EXPECT_EQ(std::exchange(m_world.m_nPendingState, GS_NONE), pending) << state;
+        EXPECT_EQ(TakePendingState(m_world), pending) << state;
     }
     EXPECT_EQ(key(VK_DOWN), RES_OK);  // quarter turns change nothing
     EXPECT_EQ(key(VK_RIGHT), RES_OK);
     EXPECT_EQ(Send(WM_MOUSEMOVE, 100, 50), RES_OK);
     EXPECT_EQ(m_world.GetData()->pointerX * 1000 + m_world.GetData()->pointerY, 924718.0f) << "a half turn";
-    m_world.m_fSpeedFactor = 0.1f;
+    Data().m_fSpeedFactor = 0.1f;
     EXPECT_EQ(key(VK_SUBTRACT), RES_OK);
     EXPECT_EQ(key(VK_SUBTRACT), RES_OK);
-    EXPECT_EQ(m_world.m_fSpeedFactor, 0.0f);
+    EXPECT_EQ(Data().m_fSpeedFactor, 0.0f);
     SetTestKeyDown(VK_CONTROL, true);
     EXPECT_EQ(key(VK_F1 + 3), RES_OK);
-    m_world.m_nState = GS_INGAME_POPUP;
+    m_world.SetState(GS_INGAME_POPUP, 0);
     EXPECT_EQ(key(VK_F1 + 3), RES_OK);
-    EXPECT_EQ(m_world.m_nState, GS_IN_GAME);
+    EXPECT_EQ(m_world.GetState(), GS_IN_GAME);
     EXPECT_EQ(m_log, "shortcut+ctrl ");
 }
 

@@ -32,7 +32,7 @@ protected:
 TEST_F(WorldScreensTest, TheStarsAreASquareOfTheLowerLeftQuarterAndPlayTheirSoundWhenTheyCan)
 {
     EXPECT_EQ(m_files["_raw.full.Win32/_menu_stars.raw"].size(), 17u) << "header of \"Sample\" and one u32";
-    Open();
+    Open(kModuleId3DOpenGL, CreateModuleOf<CAudioEngine>);
     ASSERT_EQ(m_world.GetComponents().MakeStars(), RES_OK);
     CStars& stars = *m_world.GetComponents().Stars();
     EXPECT_FLOAT_EQ(stars.GetHalfWidth(), 16.0f);
@@ -40,8 +40,7 @@ TEST_F(WorldScreensTest, TheStarsAreASquareOfTheLowerLeftQuarterAndPlayTheirSoun
     EXPECT_EQ(Corners(stars.GetSprite()),
               (std::vector<float>{-16, 16, 0, 0.5f, 16, 16, 0.5f, 0.5f, -16, -16, 0, 1, 16, -16, 0.5f, 1}));
     CCountedSound sounds[3];
-    stars.PlayClickSound();  // no audio engine yet
-    m_world.m_pAudioEngine.reset(new CAudioEngine(Data()));
+    stars.PlayClickSound();  // an empty bank
     Game().m_pSounds.reset(new CSoundBankEntry[3]{{&sounds[0], 0}, {&sounds[1], 0}, {&sounds[2], 0}});
     Game().m_nSoundCount = 3;
     stars.PlayClickSound();

@@ -45,7 +45,8 @@ protected:
         m_dir.Write("data/sounds/music.wav", "RIFF");
         const std::u16string folder = Wide(m_dir.File("data/"));
         WStrCopy(m_world.GetData()->dataFolder, kMaxPathUnits, folder.c_str());
-        m_world.m_pAudioEngine.reset(m_engine = new CTestSoundEngine(m_world.GetData()));
+        ASSERT_NE(LoadMemoryRenderer(m_world, kModuleId3DOpenGL, CreateModuleOf<CTestSoundEngine>), nullptr);
+        m_engine = static_cast<CTestSoundEngine*>(m_world.GetAudioEngine());
         CGameData& g = Data();
         const std::u16string names = u"a.wav#b.wav#c.wav";
         g.m_pSoundNames.reset(new char16_t[names.size() + 1]);
@@ -156,7 +157,7 @@ TEST_F(WorldSoundsTest, TheSceneSwitchResumesTheRunningLevelOrStartsTheQueuedOne
     Data().m_bDebugKeys = 1;
     m_world.SwitchToNextScene(0);
     EXPECT_EQ(m_levels[0]->m_nStarts, 1);
-    EXPECT_EQ(m_world.m_nSceneArgument, kNoIndex);
+    EXPECT_EQ(m_world.GetSceneArgument(), kNoIndex);
     EXPECT_FALSE(std::filesystem::exists(SaveFile("profile_normal_full_0.sav"))) << "not with the developer switch";
 }
 

@@ -33,7 +33,7 @@ TEST_F(LevelBaseTest, ATargetOfTheSceneCountFinishesTheGameWithAndWithoutAudio)
             UseAudio();
         CLevelUnderTest& level = MakeLevel(model);
         level.m_nSceneState = kSceneStateClickTargets;
-        m_world.m_nPendingState = 0;
+        m_world.SetState(GS_NONE, 1);
         EXPECT_EQ(level.OnClick(150, 110), RES_OK);
         EXPECT_EQ(m_world.GetPendingState(), static_cast<uint32_t>(GS_GAME_FINISHED)) << audio;
     }

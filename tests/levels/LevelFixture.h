@@ -10,6 +10,7 @@
 #include "levels/objects/LevelTooltip.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
+#include "tests/game/LevelHostWithAudio.h"
 #include "tests/game/ScreensFixture.h"
 #include "tests/support/LevelTestKit.h"
 #include "tests/support/SceneFixture.h"
@@ -64,7 +65,7 @@ protected:
         Game().m_nMode = 0;
         RandomSeed(Data()->random, 7);
         ASSERT_EQ(m_world.GetLevels().Resize(2, 1), RES_OK);
-        m_world.m_nCurrentScene = 0;
+        SetCurrentScene(m_world, 0);
         m_timer = new CLevelTimer(Data(), Engine(), 0);
         m_world.GetLevels().SetTimerObject(std::unique_ptr<CLevelTimer>(m_timer));
     }
@@ -124,9 +125,10 @@ protected:
         ASSERT_EQ(o->Unlock(1), RES_OK);
     }
 
+    // The levels reach an audio engine from now on.
     void UseAudio()
     {
-        m_world.m_pAudioEngine.reset(new CAudioEngine(Data()));
+        m_audioHost = std::make_unique<CLevelHostWithAudio>(Game(), &m_audio);
         Game().m_pSounds.reset(new CSoundBankEntry[kBankSounds]);
         for (uint16_t i = 0; i < kBankSounds; ++i)
             Game().m_pSounds[i] = {&m_sounds[i], kSoundUsed};
@@ -143,4 +145,6 @@ protected:
 
     CLevelTimer* m_timer = nullptr;
     CCountingSound m_sounds[kBankSounds];
+    CAudioEngine m_audio{m_world.GetData()};
+    std::unique_ptr<CLevelHostWithAudio> m_audioHost;
 };

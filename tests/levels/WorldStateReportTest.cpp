@@ -111,7 +111,7 @@ protected:
     {
         Build(model);
         m_world.SetState(GS_IN_GAME, 0);
-        m_world.m_nPendingState = GS_NONE;
+        m_world.SetState(GS_NONE, 1);
         Data().m_nMode = 0, Data().m_nSlot = 1;
         ASSERT_EQ(m_level->AdvanceSceneState(true), RES_OK);
         ASSERT_TRUE(Succeeded(Frames(1)));

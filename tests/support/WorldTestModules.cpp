@@ -221,11 +221,13 @@ void ChooseAllTestModules(CWorldData* data)
     ChooseTestModule(data, kModuleNetwork, CreateTestNetwork);
 }
 
-CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module)
+CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module, ModuleCreate audio)
 {
     CWorldData* data = world.GetData();
-    const auto create = [](CWorldData* d) -> CBaseObject* { return new (std::nothrow) CMemoryEngine(d); };
-    data->chosenModules[kModule3D] = CModuleEntry{FindModuleDescriptor(kModule3D, module), create, nullptr};
+    data->chosenModules[kModule3D] =
+        CModuleEntry{FindModuleDescriptor(kModule3D, module), CreateModuleOf<CMemoryEngine>, nullptr};
+    if (audio)
+        data->chosenModules[kModuleAudio] = CModuleEntry{FindModuleDescriptor(kModuleAudio, kModuleIdAudioDX81), audio, nullptr};
     if (Failed(world.CWorld::Load(MemoryRenderer::Window(), 1024, 768, 32, 0, 0, 0, 1, nullptr, 0, 0)))
         return nullptr;
     return static_cast<CMemoryEngine*>(world.Get3DEngine());

@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <string>
 #include <vector>
 
@@ -105,5 +106,13 @@ void ChooseAllTestModules(CWorldData* data);
 
 // The world given a 1024 x 768 memory renderer as start-up gives it its renderer: chosen in the
 // data block under the module's descriptor, then the engine's share of the loading (CWorld::Load,
-// without what the world's class adds to it). The engine; null when that load failed.
-CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module = kModuleId3DOpenGL);
+// without what the world's class adds to it), with the audio engine audio makes when given. The
+// engine; null when that load failed.
+CMemoryEngine* LoadMemoryRenderer(CWorld& world, uint16_t module = kModuleId3DOpenGL, ModuleCreate audio = nullptr);
+
+// A module's create function for a class made from the data block.
+template <class Module>
+CBaseObject* CreateModuleOf(CWorldData* data)
+{
+    return new (std::nothrow) Module(data);
+}

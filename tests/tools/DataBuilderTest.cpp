@@ -14,6 +14,7 @@
 #include "levels/jigsaw/LevelJigsaw.h"
 #include "levels/shoot/LevelShoot.h"
 #include "levels/sliding/LevelSliding.h"
+#include "tests/support/WorldTestModules.h"
 #include "tests/game/GameWorldFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/LevelTestKit.h"
@@ -340,9 +341,9 @@ TEST_F(DataBuilderTest, TheBlankProfilesTotalsAreTheGamesOwn)
     std::string err;
     ASSERT_EQ(Build(&err), 0) << err;
     RegisterTestLevelMakers(m_world.GetLevels().GetFactory());
-    m_world.m_pAudioEngine.reset(new CEmptySoundEngine(m_world.GetData()));
     const std::u16string pak = Utf8ToUtf16(Output("VadadiDazidev_full_Win32.pak"));
     ASSERT_EQ(m_world.SetParameters(nullptr, &m_game, nullptr, pak.c_str(), 0, FindPackerEntry, nullptr), RES_OK);
+    ASSERT_NE(LoadMemoryRenderer(m_world, kModuleId3DOpenGL, CreateModuleOf<CEmptySoundEngine>), nullptr);
     for (const char16_t* menu : {u"_raw.full.Win32/_menu_0.raw", u"_raw.full.Win32/_menu_1.raw"}) {
         CTestLevelObject layered(m_world.GetData(), nullptr, 0, kSceneTypeLayeredMenu);
         std::unique_ptr<CStream> stream = CheckConstruction(m_world.GetData(), menu, true);

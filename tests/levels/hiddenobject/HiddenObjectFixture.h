@@ -85,7 +85,7 @@ protected:
         m_bank = std::make_unique<CCountedBank>(m_world, kBankSounds);
         Data().m_fObjectsFadeOutSpeed = 0.25f;
         ASSERT_EQ(m_world.GetLevels().Resize(3, 1), RES_OK);
-        m_world.m_nCurrentScene = 0;
+        SetCurrentScene(m_world, 0);
         m_tooltip = new CNotingTooltip(data, m_engine, 0);
         m_world.GetLevels().SetTooltipObject(0, std::unique_ptr<CNotingTooltip>(m_tooltip));
     }

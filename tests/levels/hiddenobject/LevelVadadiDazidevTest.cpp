@@ -98,14 +98,14 @@ TEST_P(LevelVadadiDazidevTest, ACompletedStateEndsTheGameOrLeavesByItsTargetOrAr
         CHiddenObjectRecordModel r;
         r.states[1].endTargetScene = target, r.states[1].endArgument = 0;
         CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}, r));
-        m_world.m_nNextScene = kNoIndex, m_world.m_nSceneArgument = kNoIndex;
+        m_world.ClearSceneQueue();
         EXPECT_EQ(level.AdvanceSceneState(true), RES_OK);
         Toolbar().Layout();
         EXPECT_EQ(level.OnClick(100, 100), RES_OK);
         EXPECT_TRUE(Succeeded(Frames(8)));
         EXPECT_EQ(level.m_nEnds > 0, target == 3) << target;
-        EXPECT_EQ(m_world.m_nNextScene, target == 3 ? kNoIndex : target == 2 ? 2u : 0u) << target;
-        EXPECT_EQ(m_world.m_nSceneArgument, target == -1 ? 0u : kNoIndex) << target;
+        EXPECT_EQ(m_world.GetNextScene(), target == 3 ? kNoIndex : target == 2 ? 2u : 0u) << target;
+        EXPECT_EQ(m_world.GetSceneArgument(), target == -1 ? 0u : kNoIndex) << target;
         EXPECT_EQ(level.Release(), RES_OK);
     }
 }
@@ -120,7 +120,7 @@ TEST_P(LevelVadadiDazidevTest, ASwitchBlinksOutAndInThenActsByEachOfItsPaths)
         r.switchPopup = {6, 0, 0, 0};
         CTestHiddenLevel& level = Build(
             Scene({Part(1, kLive | kPartToggles, kNoItem, 100, 100), Part(1, kLive, 0, 300, 100)}, r));
-        m_world.m_nSceneArgument = kNoIndex;
+        SetSceneArgument(m_world, kNoIndex);
         EXPECT_EQ(level.AdvanceSceneState(true), RES_OK);
         ASSERT_EQ(level.OnClick(100, 100), RES_OK);
         EXPECT_TRUE(Succeeded(Frames(5)));
@@ -130,7 +130,7 @@ TEST_P(LevelVadadiDazidevTest, ASwitchBlinksOutAndInThenActsByEachOfItsPaths)
         EXPECT_TRUE(Flags(0) & kPartDrawn);
         EXPECT_EQ(level.PeekPopup(), 6);
         EXPECT_EQ(level.m_nEnds > 0, path == 0);
-        EXPECT_EQ(m_world.m_nSceneArgument, path == 1 ? 0u : kNoIndex);
+        EXPECT_EQ(m_world.GetSceneArgument(), path == 1 ? 0u : kNoIndex);
         if (path == 2) {
             EXPECT_EQ(level.GetSceneState(), 1u) << "14 restarts the state";
             EXPECT_EQ(Listed(), (Items{{0, 1}}));

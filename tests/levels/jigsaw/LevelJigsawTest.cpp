@@ -99,10 +99,10 @@ TEST_F(LevelJigsawTest, PlayPaysTheRewardAndLeadsOnOnceTheMessageIsClosed)
     EXPECT_EQ(m_world.GetPendingState(), uint32_t{GS_LEVEL_MESSAGE});
     EXPECT_EQ(Hint()->GetCount(), 3);
     EXPECT_EQ(level->Update(), RES_OK);
-    EXPECT_EQ(m_world.m_nNextScene, kNoIndex);  // the message is pending
+    EXPECT_EQ(m_world.GetNextScene(), kNoIndex);  // the message is pending
     m_world.SetState(GS_IN_GAME, 1);  // the message's OK button
     EXPECT_EQ(level->Update(), RES_OK);
-    EXPECT_EQ(m_world.m_nNextScene, 2u);
+    EXPECT_EQ(m_world.GetNextScene(), 2u);
 }
 
 TEST_F(LevelJigsawTest, HintsUnlockThePreviewThenTheSolutionWhichPaysNothing)

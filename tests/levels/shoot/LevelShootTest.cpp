@@ -99,11 +99,11 @@ TEST_F(LevelShootTest, HitsReachTheGoalWhichPaysOnceAndLeadsOnOnceNoTooltipSlide
     EXPECT_EQ(level->GetField().won, 1);
     EXPECT_EQ(Hint()->GetCount(), 2);
     EXPECT_EQ(bank.Plays(3), 1);
-    EXPECT_EQ(m_world.m_nNextScene, kNoIndex) << "not while a tooltip slides";
+    EXPECT_EQ(m_world.GetNextScene(), kNoIndex) << "not while a tooltip slides";
     m_world.GetLevels().SetTooltipBusy(0);
     Run(*level, 40);
     EXPECT_EQ(Hint()->GetCount(), 2);
-    EXPECT_EQ(m_world.m_nNextScene, 1u);
+    EXPECT_EQ(m_world.GetNextScene(), 1u);
 }
 
 TEST_F(LevelShootTest, TheCounterTheLabelsAndTheTargetsAreDrawnAndAHintIsWorthItsPoints)

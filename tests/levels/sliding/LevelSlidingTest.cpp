@@ -105,7 +105,7 @@ TEST_F(LevelSlidingTest, TheKeyPieceSolvesLayoutAForTheRewardAndLeaves)
         EXPECT_EQ(level->Update(), RES_OK);
     EXPECT_TRUE(level->IsExitDone());
     EXPECT_EQ(level->Update(), RES_OK);
-    EXPECT_EQ(m_world.m_nNextScene, 1u);
+    EXPECT_EQ(m_world.GetNextScene(), 1u);
 }
 
 TEST_F(LevelSlidingTest, ASlantedDragMovesThePieceAlongTheAxisItLeansTo)
