@@ -61,7 +61,6 @@ Result CWorldComponents::MakeRest()
     return RunSteps(*this, kSteps);
 }
 
-// The toolbar, then the hint with "<raw folder>_menu_hint.raw"; a kind without a maker is left out.
 // Each carries its section of the profile files.
 Result CWorldComponents::MakeWidgets()
 {

@@ -56,9 +56,11 @@ public:
     // The fader, the touch markers and the credits' inertia, the layered menus, the menu dialog
     // and the pop-ups.
     Result MakeRest();
-    // Steps of the two above, each alone: the stars with "<raw folder>_menu_stars.raw", the
+    // Steps of the two above, each alone: the toolbar and the hint with "<raw folder>_menu_hint.raw"
+    // (a kind without a maker left out), the stars with "<raw folder>_menu_stars.raw", the
     // background (and its logo state), the fader, the intro (0) and outro (1) menus with
     // "<raw folder>_menu_<n>.raw".
+    Result MakeWidgets();
     Result MakeStars();
     Result MakeBackground(uint32_t& state);
     Result MakeScreenshot();
@@ -84,11 +86,7 @@ public:
     CPopupText* GetIngamePopup() const override { return m_pPopupIngame.get(); }
     CPopupText* GetTutorialPopup() const override { return m_pPopupTuto.get(); }
 
-    // The holders, for the pieces that reach a component only while it exists and for a
-    // component made elsewhere.
-    std::unique_ptr<CStars>& Stars() { return m_pStars; }
-    std::unique_ptr<CHint>& Hint() { return m_pHint; }
-    std::unique_ptr<CToolbar>& Toolbar() { return m_pToolbar; }
+    // The holders, for the pieces that reach a component only while it exists.
     std::unique_ptr<CTouchScreen>& TouchScreen() { return m_pTouchScreen; }
     std::unique_ptr<CMenuDialog>& MenuDialog() { return m_pMenuDialog; }
     std::unique_ptr<CPopupText>& WaitingPopup() { return m_pPopupWaiting; }
@@ -97,7 +95,6 @@ public:
 
 private:
     using Step = Result (CWorldComponents::*)();
-    Result MakeWidgets();
     Result MakeInputWidgets();
     Result MakeMenuDialog();
     Result MakePopups();

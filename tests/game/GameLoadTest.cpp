@@ -148,8 +148,8 @@ TEST_F(GameLoadTest, AKindWithoutAMakerIsLeftOut)
 {
     m_world.GetComponentFactory().SetMaker(kComponentToolbar, nullptr);
     ASSERT_EQ(Load(), RES_OK) << std::string(s_log.begin(), s_log.end());
-    EXPECT_EQ(m_world.GetComponents().Toolbar(), nullptr);
-    EXPECT_NE(m_world.GetComponents().Hint(), nullptr);
+    EXPECT_EQ(m_world.GetToolbar(), nullptr);
+    EXPECT_NE(m_world.GetHint(), nullptr);
     EXPECT_NE(m_world.GetComponents().MenuDialog(), nullptr);
     EXPECT_EQ(m_world.GetToolbarSize().x, 0.0f);
     EXPECT_EQ(m_world.Release(), RES_OK);

@@ -26,7 +26,7 @@
 #include "game/widgets/Toolbar.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
-#include "tests/game/LevelHostWithAudio.h"
+#include "tests/game/TestLevelHost.h"
 #include "tests/game/SceneQueueFixture.h"
 #include "tests/support/FontFixtures.h"
 #include "tests/support/ScopedEnv.h"
@@ -140,8 +140,9 @@ public:
 class CCountedBank {
 public:
     CCountedBank(CVadadiDazidevWorld& world, uint16_t count)
-        : m_game(*world.GetGameData()), m_audio(world.GetData()), m_host(m_game, &m_audio)
+        : m_game(*world.GetGameData()), m_audio(world.GetData()), m_host(m_game)
     {
+        m_host.audio = &m_audio;
         m_game.m_pSounds.reset(new CSoundBankEntry[count]);
         for (uint16_t n = 0; n < count; ++n) {
             m_sounds.push_back(std::make_unique<CCountedSound>(world.GetData()));
@@ -157,7 +158,7 @@ public:
 private:
     CGameData& m_game;
     CEmptySoundEngine m_audio;
-    CLevelHostWithAudio m_host;
+    CTestLevelHost m_host;
     std::vector<std::unique_ptr<CCountedSound>> m_sounds;
 };
 

@@ -18,9 +18,7 @@ protected:
         WidgetTest::SetUp();
         if (IsSkipped())
             return;
-        m_world.GetComponents().Toolbar() = std::make_unique<CToolbar>(m_world.GetData());
-        m_world.GetComponents().Hint() = std::make_unique<CHint>(m_world.GetData());
-        ASSERT_EQ(m_world.GetComponents().Toolbar()->Load() + m_world.GetComponents().Hint()->Load(), RES_OK);
+        MakeToolbarAndHint();
         m_level = &PlayInputLevel(m_world, 2, m_log);
         Abuse(2.0f, 2);
         m_world.GetData()->hasFocus = 1;
@@ -92,9 +90,9 @@ TEST_P(GameWorldInputTest, ReleasesClickBelowThreeUnitsEndDragsAboveAndNeedATake
 
 TEST_P(GameWorldInputTest, AClickGoesToTheFirstTakerInOrder)
 {
-    m_world.GetComponents().Hint()->StartHint({0, 0, 0});
+    m_world.GetHint()->StartHint({0, 0, 0});
     EXPECT_EQ(Click(500, 300), "tooltip0 tooltip1 click 500,300 ") << "the glow fades out and takes nothing";
-    EXPECT_EQ(m_world.GetComponents().Hint()->GetGlowState(), kGlowFadeOut);
+    EXPECT_EQ(m_world.GetHint()->GetGlowState(), kGlowFadeOut);
     Tooltip(1).slide = kTooltipShown;
     m_level->pageUp = true, m_level->m_nSceneState = kSceneStateQuiz;
     EXPECT_EQ(Click(500, 300) + Click(30, 505), "click 500,300 click 30,505 ") << "the quiz page covers the widgets";

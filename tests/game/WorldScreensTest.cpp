@@ -34,7 +34,7 @@ TEST_F(WorldScreensTest, TheStarsAreASquareOfTheLowerLeftQuarterAndPlayTheirSoun
     EXPECT_EQ(m_files["_raw.full.Win32/_menu_stars.raw"].size(), 17u) << "header of \"Sample\" and one u32";
     Open(kModuleId3DOpenGL, CreateModuleOf<CAudioEngine>);
     ASSERT_EQ(m_world.GetComponents().MakeStars(), RES_OK);
-    CStars& stars = *m_world.GetComponents().Stars();
+    CStars& stars = *m_world.GetStars();
     EXPECT_FLOAT_EQ(stars.GetHalfWidth(), 16.0f);
     EXPECT_FLOAT_EQ(stars.GetHalfDiagonal(), 22.627417f);
     EXPECT_EQ(Corners(stars.GetSprite()),

@@ -4,6 +4,7 @@
 #include "game/widgets/Hint.h"
 #include "tests/game/GameLoadFixture.h"
 #include "tests/game/GameWorldFixture.h"
+#include "tests/game/widgets/WidgetFixture.h"
 #include "tests/support/LevelTestKit.h"
 #include "tests/support/SceneFixture.h"
 #include "tools/RawFileWriter.h"
@@ -72,14 +73,21 @@ protected:
     CWorldSounds& Sounds() { return m_world.GetSounds(); }
     CTestSound* Sound(uint16_t index) { return static_cast<CTestSound*>(Data().m_pSounds[index].m_pSound); }
     uint32_t State(uint16_t index) { return Data().m_pSounds[index].m_nState; }
-    // The hint and the stars with the catch sound of these bank indexes.
+    // The world's toolbar, hint and stars, made as its loading makes them, with the catch sound of
+    // these bank indexes.
     void GiveWidgets(uint32_t hintSound, uint32_t starSound)
     {
-        m_world.GetComponents().Hint() = std::make_unique<CHint>(m_world.GetData());
-        m_world.GetComponents().Stars() = std::make_unique<CStars>(m_world.GetData(), nullptr);
-        CSceneTestStream hint(SoundIndexBody(hintSound)), stars(SoundIndexBody(starSound));
-        ASSERT_EQ(m_world.GetComponents().Hint()->ReadConstruction(hint), RES_OK);
-        ASSERT_EQ(m_world.GetComponents().Stars()->ReadConstruction(&stars), RES_OK);
+        CPakWriter pak;
+        for (const char* name : kWidgetPictures)
+            ASSERT_EQ(pak.Add(name, "picture"), RES_OK);
+        ASSERT_EQ(pak.Add("_raw.full.Win32/_menu_hint.raw", RawFileBytes("VadadiDazidev", SoundIndexBody(hintSound))), RES_OK);
+        ASSERT_EQ(pak.Add("_raw.full.Win32/_menu_stars.raw", RawFileBytes("VadadiDazidev", SoundIndexBody(starSound))), RES_OK);
+        ASSERT_EQ(pak.Write(m_dir.File("game.pak")), RES_OK);
+        ASSERT_EQ(m_world.SetParameters(nullptr, &m_game, nullptr, m_dir.WideFile("game.pak").c_str(), 0,
+                                        FindPackerEntry, nullptr),
+                  RES_OK);
+        RegisterGameComponents(m_world.GetComponentFactory());
+        ASSERT_EQ(m_world.GetComponents().MakeWidgets() + m_world.GetComponents().MakeStars(), RES_OK);
     }
 
     CTestSoundEngine* m_engine = nullptr;
@@ -165,13 +173,13 @@ TEST_F(WorldSoundsTest, TheSceneSwitchKeepsTheWidgetsSoundsAndEndsTheLastScenesG
 {
     Data().m_nMode = 0;
     GiveWidgets(0, 2);
-    m_world.GetComponents().Hint()->StartHint({0.0f, 0.0f, 0.0f});
+    m_world.GetHint()->StartHint({0.0f, 0.0f, 0.0f});
     m_world.SwitchToNextScene(1);
     EXPECT_EQ(State(0) * 10 + State(2), 22u) << "the hint's and the star's sound loaded, swept once";
     EXPECT_TRUE(Sound(0)->m_bLoaded && Sound(2)->m_bLoaded);
-    EXPECT_EQ(m_world.GetComponents().Hint()->GetGlowState(), kGlowOff) << "a stale glow would swallow the next click";
-    m_world.GetComponents().Hint()->FadeOut();
-    EXPECT_EQ(m_world.GetComponents().Hint()->GetGlowState(), kGlowOff) << "nothing left to fade";
+    EXPECT_EQ(m_world.GetHint()->GetGlowState(), kGlowOff) << "a stale glow would swallow the next click";
+    m_world.GetHint()->FadeOut();
+    EXPECT_EQ(m_world.GetHint()->GetGlowState(), kGlowOff) << "nothing left to fade";
 
     Data().m_fSoundVolume = 0.0f;
     m_world.SwitchToNextScene(0);

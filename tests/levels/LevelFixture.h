@@ -10,7 +10,9 @@
 #include "levels/objects/LevelTooltip.h"
 #include "modules/Audio.h"
 #include "modules/AudioEngine.h"
-#include "tests/game/LevelHostWithAudio.h"
+#include "game/widgets/Hint.h"
+#include "tests/game/GameWorldFixture.h"
+#include "tests/game/TestLevelHost.h"
 #include "tests/game/ScreensFixture.h"
 #include "tests/support/LevelTestKit.h"
 #include "tests/support/SceneFixture.h"
@@ -125,10 +127,18 @@ protected:
         ASSERT_EQ(o->Unlock(1), RES_OK);
     }
 
+    // The levels reach an empty hint button from now on.
+    CHint& EmptyHint()
+    {
+        m_hint = HintHolding(Data(), 0);
+        m_host.hint = m_hint.get();
+        return *m_hint;
+    }
+
     // The levels reach an audio engine from now on.
     void UseAudio()
     {
-        m_audioHost = std::make_unique<CLevelHostWithAudio>(Game(), &m_audio);
+        m_host.audio = &m_audio;
         Game().m_pSounds.reset(new CSoundBankEntry[kBankSounds]);
         for (uint16_t i = 0; i < kBankSounds; ++i)
             Game().m_pSounds[i] = {&m_sounds[i], kSoundUsed};
@@ -146,5 +156,6 @@ protected:
     CLevelTimer* m_timer = nullptr;
     CCountingSound m_sounds[kBankSounds];
     CAudioEngine m_audio{m_world.GetData()};
-    std::unique_ptr<CLevelHostWithAudio> m_audioHost;
+    CTestLevelHost m_host{Game()};
+    std::unique_ptr<CHint> m_hint;
 };

@@ -45,14 +45,14 @@ TEST_F(LevelBaseTest, ATimedCatchAddsTimeAndAnotherStarWhileStoryModeGivesAHint)
     EXPECT_NE(level.GetActiveStar(), first);
     EXPECT_TRUE(level.GetStar(level.GetActiveStar())->flags & kPartFadingIn);
 
-    m_world.GetComponents().Hint() = HintHolding(Data(), 0);
+    const CHint& hint = EmptyHint();
     Game().m_nMode = 0;
-    const uint16_t second = level.GetActiveStar(), hints = m_world.GetComponents().Hint()->GetCount();
+    const uint16_t second = level.GetActiveStar(), hints = hint.GetCount();
     EXPECT_EQ(level.OnClick(level.GetStar(second)->x, level.GetStar(second)->y), RES_OK);
     EXPECT_EQ(level.GetActiveStar(), second) << "no new star in story mode";
-    EXPECT_EQ(m_world.GetComponents().Hint()->GetCount(), hints + 1) << "but a hint";
+    EXPECT_EQ(hint.GetCount(), hints + 1) << "but a hint";
     EXPECT_FLOAT_EQ(m_timer->GetRemainingFrames(), 450.0f);
-    m_world.GetComponents().Hint() = HintHolding(Data(), 0);
+    EmptyHint();
     level.Stop();
     ASSERT_EQ(level.Start(kSceneStateFresh), RES_OK);
     EXPECT_LT(level.GetActiveStar(), 4) << "an empty hint button offers a star at a fresh start";
@@ -102,11 +102,11 @@ TEST_F(NoStarsTest, NoneOrOneStarPerLevelLeavesStarsOffWithoutAHang)
         EXPECT_EQ(level.GetStarCount(), 1);
     }
     // The timed mode's fresh start fills an empty hint button without stars too.
-    m_world.GetComponents().Hint() = HintHolding(Data(), 0);
+    const CHint& hint = EmptyHint();
     Game().m_nMode = 1;
     level.Stop();
     ASSERT_EQ(level.Start(kSceneStateFresh), RES_OK);
-    EXPECT_EQ(m_world.GetComponents().Hint()->GetCount(), 1);
+    EXPECT_EQ(hint.GetCount(), 1);
 }
 
 } // namespace

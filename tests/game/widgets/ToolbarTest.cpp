@@ -170,9 +170,7 @@ TEST_P(ToolbarTest, TheBarsTakeThePointerAndTheMenubarItsButtons)
         SetPointer(0, 0, x, y);
         EXPECT_EQ(m_toolbar.IsPointOnBars(), on) << x << " " << y;
     }
-    m_world.GetComponents().Toolbar().reset(&m_toolbar);
-    EXPECT_EQ(m_world.GetToolbarSize().x * 1000 + m_world.GetToolbarSize().y, 60045.0f);
-    m_world.GetComponents().Toolbar().release();
+    EXPECT_EQ(m_toolbar.GetSize().x * 1000 + m_toolbar.GetSize().y, 60045.0f);
     CRecordedActions actions;
     m_toolbar.SetMenubarActions(&actions);
     auto click = [this](float fromY, float toY) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameComponents.h"
+#include "game/widgets/Hint.h"
 #include "tests/game/StringsFixture.h"
 
 // One text a widget's text node drew.
@@ -11,6 +13,11 @@ struct TextDraw {
     Vector2 size;
     std::u16string text;
 };
+
+// The pictures the toolbar, the hint, the timer and the stars load.
+inline const char* const kWidgetPictures[] = {
+    "textures.Desktop/toolbar.1024x45.png", "textures.Desktop/menubar.60x768.png", "textures/buttons.ingame.png",
+    "textures/timer.png", "textures/hint.png", "timer.png", "hint.png", "textures/toolbar.png", "stars.png"};
 
 // The game world on the memory renderer (the fixture font, or the charset font) with the widgets'
 // pictures in its pak, a table of five names and the toolbar and game font sizes at the fixture
@@ -24,11 +31,10 @@ protected:
             return;
         Table("en", "", {u"Name", u"Other", u"Third", u"Fourth", u"Fifth"});
         Table("en", ".commons", {});
-        for (const char* name : {"textures.Desktop/toolbar.1024x45.png", "textures.Desktop/menubar.60x768.png",
-                                 "textures/buttons.ingame.png", "textures/timer.png", "textures/hint.png",
-                                 "timer.png", "hint.png", "textures/toolbar.png"})
+        for (const char* name : kWidgetPictures)
             m_files[name] = "picture";
         m_files["external.ini"] = "[HINT]\nHINT_MAX_COUNT = 5\nHINT_START_COUNT = 12\n";
+        m_files["_raw.full.Win32/_menu_hint.raw"] = RawFileBytes("VadadiDazidev", SoundIndexBody(kNoHintSound));
         Open();
         ASSERT_EQ(m_world.GetTexts().LoadLanguage(0), RES_OK);
         CTextStyles& styles = Data().m_TextStyles;
@@ -36,6 +42,12 @@ protected:
         styles.m_GameColors[0] = 0xFFFFFFFFu;
         m_world.GetData()->frameFactor = 1.0;
         s_texts.clear();
+    }
+    // The world's toolbar and hint, made and loaded as the world's loading makes them.
+    void MakeToolbarAndHint()
+    {
+        RegisterGameComponents(m_world.GetComponentFactory());
+        ASSERT_EQ(m_world.GetComponents().MakeWidgets(), RES_OK);
     }
     // Settings read from text instead of the built-in ones.
     void UseSettings(const std::string& text)

@@ -18,10 +18,9 @@
 #include "engine3d/Object.h"
 #include "engine3d/Texture.h"
 #include "game/GameStates.h"
+#include "game/GameComponents.h"
 #include "game/VadadiDazidevWorld.h"
-#include "game/screens/Stars.h"
 #include "game/widgets/Hint.h"
-#include "game/widgets/Toolbar.h"
 #include "levels/hiddenobject/LevelVadadiDazidev.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/support/FontFixtures.h"
@@ -145,9 +144,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         world.GetGameData()->m_pMainFont = &font;
         CTextStyles& styles = world.GetGameData()->m_TextStyles;
         styles.m_ToolbarSize[0] = styles.m_ToolbarSize[1] = styles.m_GameSize[0] = styles.m_GameSize[1] = 1.0f;
-        world.GetComponents().Toolbar() = std::make_unique<CToolbar>(data);
-        world.GetComponents().Hint() = std::make_unique<CHint>(data);
-        world.GetComponents().Stars() = std::make_unique<CStars>(data, engine);
+        RegisterGameComponents(world.GetComponentFactory());
         auto* level = new CBenchLevel(data, engine, 0);
         IgnoreResult(world.GetLevels().Resize(1, 0));
         world.GetLevels().SetScene(0, std::unique_ptr<CGameLevel>(level));
@@ -155,8 +152,8 @@ double Measure(uint16_t module, const std::u16string& pak)
         const std::string bytes = SceneBytes();
         CStreamMemory stream(kStreamRead, bytes.data(), static_cast<uint32_t>(bytes.size()));
         C3DTexture* texture = nullptr;
-        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.GetComponents().Toolbar()->Load()) ||
-            Failed(world.GetComponents().Hint()->Load()) || Failed(world.GetComponents().Stars()->Load()) || Failed(level->LoadDescription(&stream)) ||
+        if (!fontMade || Failed(stream.Open()) || Failed(world.GetTexts().LoadLanguage(0)) || Failed(world.GetComponents().MakeWidgets()) ||
+            Failed(world.GetComponents().MakeStars()) || Failed(level->LoadDescription(&stream)) ||
             Failed(level->Init()) ||
             !(texture = AutoLoadTextureFromParamEx(kSourcePacker, 0, 0, u"BENCH", u"SCENE", u"scene.png",
                                                    &gameSettings, engine))) {
@@ -172,7 +169,7 @@ double Measure(uint16_t module, const std::u16string& pak)
         world.SetState(GS_IN_GAME, 0);
         if (built && Succeeded(level->Start(kSceneStateFresh))) {
             level->ShowStar();
-            world.GetComponents().Hint()->StartHint({512.0f, 384.0f, 40.0f});
+            world.GetHint()->StartHint({512.0f, 384.0f, 40.0f});
             bool framed = true;
             for (int frame = 0; frame < kWarmUp; ++frame)
                 framed = Succeeded(world.OnFrame()) && framed;
@@ -212,6 +209,8 @@ int main()
     for (const char* name : {"textures/buttons.ingame.png", "textures/timer.png", "textures/hint.png", "stars.png"})
         written = written && Succeeded(pak.Add(name, Picture(256, 256, 0xA0)));
     written = written && Succeeded(pak.Add("scene.png", Picture(1024, 1024, 0xC0)));
+    for (const char* name : {"_raw.full.Win32/_menu_hint.raw", "_raw.full.Win32/_menu_stars.raw"})
+        written = written && Succeeded(pak.Add(name, RawFileBytes("VadadiDazidev", SoundIndexBody(kNoHintSound))));
     if (!written || Failed(pak.Write(dir.File("main.pak")))) {
         fprintf(stderr, "cannot write the scene's pak\n");
         return 1;

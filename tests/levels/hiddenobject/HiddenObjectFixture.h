@@ -76,10 +76,7 @@ protected:
         if (IsSkipped())
             return;
         CWorldData* data = m_world.GetData();
-        m_world.GetComponents().Toolbar() = std::make_unique<CToolbar>(data);
-        ASSERT_EQ(m_world.GetComponents().Toolbar()->Load(), RES_OK);
-        m_world.GetComponents().Hint() = std::make_unique<CHint>(data);
-        ASSERT_EQ(m_world.GetComponents().Hint()->Load(), RES_OK);
+        MakeToolbarAndHint();
         for (Matrix4& view : Data().m_matView)
             data->math->Identity(&view);
         m_bank = std::make_unique<CCountedBank>(m_world, kBankSounds);
@@ -159,12 +156,12 @@ protected:
     {
         Result result = RES_OK;
         for (int n = 0; n < count; ++n) {
-            m_world.GetComponents().Toolbar()->Layout();
+            Toolbar().Layout();
             result = m_level->Update();
         }
         return result;
     }
-    CToolbar& Toolbar() { return *m_world.GetComponents().Toolbar(); }
+    CToolbar& Toolbar() { return *m_world.GetToolbar(); }
     // The toolbar's items in their order: id and count.
     std::vector<std::pair<uint32_t, uint32_t>> Listed()
     {

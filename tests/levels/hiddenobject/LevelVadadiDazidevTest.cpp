@@ -335,7 +335,7 @@ TEST_P(LevelVadadiDazidevTest, AnInGameFrameDrawsTheToolbarMenubarHintAndGlowAnd
         tooltip->m_nSlide = n == 0 ? kTooltipFolded : kTooltipUnfolding, tooltip->m_pDrawOrder = &order;
         m_world.GetLevels().SetTooltipObject(n, std::unique_ptr<CSceneObject3D>(tooltip));
     }
-    CHint& hint = *m_world.GetComponents().Hint();
+    CHint& hint = *m_world.GetHint();
     hint.StartHint({100, 100, 0});
     hint.ProcessGlow();
     Data().m_nMode = 0, Data().m_nSlot = 0, Data().Progress(0, 0).m_FirstVisit[0] = 1;
@@ -418,7 +418,7 @@ TEST_P(LevelVadadiDazidevTest, TheTutorialsHintPicturesLieInsideTheScreen)
 {
     Open();
     CTestHiddenLevel& level = Build(Scene({Part(1, kLive, 0, 100, 100)}));
-    const CHint& hint = *m_world.GetComponents().Hint();
+    const CHint& hint = *m_world.GetHint();
     for (uint32_t step : {7u, 8u}) {
         Data().m_nTutorialStep = step;
         m_engine->ClearDraws();

@@ -81,10 +81,9 @@ protected:
         for (auto& level : m_levels)
             EXPECT_EQ(level->Release(), RES_OK);
         m_levels.clear();
-        if (m_world.GetComponents().Hint()) {
-            EXPECT_EQ(m_world.GetComponents().Hint()->Release(), RES_OK);
+        if (m_hint) {
+            EXPECT_EQ(m_hint->Release(), RES_OK);
         }
-        m_world.GetComponents().Hint().reset();
         if (m_world.GetComponents().TutorialPopup()) {
             EXPECT_EQ(m_world.GetComponents().TutorialPopup()->Release(), RES_OK);
         }
@@ -102,9 +101,13 @@ protected:
         return m;
     }
 
-    // A hint button of nine hints at most, holding count.
-    void GiveHint(uint16_t count) { m_world.GetComponents().Hint() = HintHolding(m_world.GetData(), count); }
-    CHint* Hint() { return m_world.GetComponents().Hint().get(); }
+    // The levels reach a hint button of nine hints at most, holding count.
+    void GiveHint(uint16_t count)
+    {
+        m_hint = HintHolding(m_world.GetData(), count);
+        m_host.hint = m_hint.get();
+    }
+    CHint* Hint() { return m_hint.get(); }
 
     CMemoryEngine* Engine() { return m_engine; }
 
@@ -206,4 +209,6 @@ protected:
     CMath3D m_math;
     CMemoryEngine* m_engine = nullptr;
     std::vector<std::unique_ptr<CSceneObject>> m_levels;
+    std::unique_ptr<CHint> m_hint;
+    CTestLevelHost m_host{Data()};
 };

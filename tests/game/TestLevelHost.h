@@ -2,21 +2,18 @@
 #include "game/GameData.h"
 #include "game/levels/LevelHost.h"
 
-// The world's level host as the levels reach it through the game data, answering the audio
-// engine given (null: none) in place of the world's while it lives.
-class CLevelHostWithAudio : public CLevelHost {
+// The world's level host as the levels reach it through the game data while it lives, answering
+// in place of the world's the audio engine and the hint button given (each null: the world's).
+class CTestLevelHost : public CLevelHost {
 public:
-    CLevelHostWithAudio(CGameData& game, CAudioEngine* audio) : m_game(game), m_world(*game.m_pLevelHost), m_audio(audio)
-    {
-        game.m_pLevelHost = this;
-    }
-    ~CLevelHostWithAudio() { m_game.m_pLevelHost = &m_world; }
-    CLevelHostWithAudio(const CLevelHostWithAudio&) = delete;
-    CLevelHostWithAudio& operator=(const CLevelHostWithAudio&) = delete;
+    explicit CTestLevelHost(CGameData& game) : m_game(game), m_world(*game.m_pLevelHost) { game.m_pLevelHost = this; }
+    ~CTestLevelHost() { m_game.m_pLevelHost = &m_world; }
+    CTestLevelHost(const CTestLevelHost&) = delete;
+    CTestLevelHost& operator=(const CTestLevelHost&) = delete;
 
-    CAudioEngine* GetAudioEngine() const override { return m_audio; }
+    CAudioEngine* GetAudioEngine() const override { return audio ? audio : m_world.GetAudioEngine(); }
+    CHint* GetHint() const override { return hint ? hint : m_world.GetHint(); }
 
-    CHint* GetHint() const override { return m_world.GetHint(); }
     CStars* GetStars() const override { return m_world.GetStars(); }
     CToolbar* GetToolbar() const override { return m_world.GetToolbar(); }
     Vector2 GetToolbarSize() const override { return m_world.GetToolbarSize(); }
@@ -38,8 +35,10 @@ public:
     void OnGameFinished(uint8_t skip) override { m_world.OnGameFinished(skip); }
     CLevelCamera& GetCamera() override { return m_world.GetCamera(); }
 
+    CAudioEngine* audio = nullptr;
+    CHint* hint = nullptr;
+
 private:
     CGameData& m_game;
     CLevelHost& m_world;
-    CAudioEngine* m_audio;
 };
