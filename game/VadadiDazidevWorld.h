@@ -295,7 +295,7 @@ private:
     // ---- Menu dialog, its navigation buttons and the web score client ----
 public:
     // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
-    Result ToggleFullscreen(uint8_t fullscreen) override;
+    Result ToggleFullscreen(uint8_t fullscreen) override { return CWorld::ToggleFullscreen(fullscreen); }
     CMenuDialog* GetMenuDialog() const override { return m_Components.GetMenuDialog(); }
     CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 };
