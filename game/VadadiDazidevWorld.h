@@ -223,6 +223,12 @@ public:
     bool IsLevelIdle() const override { return m_nLevelBusy == 0 && m_Levels.GetTooltipBusy() == 0; }
     CKvoBackground* GetBackground() const override { return m_Components.GetBackground(); }
 
+    // ---- Menu dialog, its navigation buttons and the web score client ----
+    // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
+    Result ToggleFullscreen(uint8_t fullscreen) override { return CWorld::ToggleFullscreen(fullscreen); }
+    CMenuDialog* GetMenuDialog() const override { return m_Components.GetMenuDialog(); }
+    CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
+
 private:
     CGameData m_GameData;
     uint32_t m_nState = kInitialState;
@@ -291,11 +297,4 @@ private:
     void RenderState();
 
     void LogLine(const char16_t* text);
-
-    // ---- Menu dialog, its navigation buttons and the web score client ----
-public:
-    // Re-creates the window in the other mode through the host; RES_FAIL without a host switch.
-    Result ToggleFullscreen(uint8_t fullscreen) override { return CWorld::ToggleFullscreen(fullscreen); }
-    CMenuDialog* GetMenuDialog() const override { return m_Components.GetMenuDialog(); }
-    CWebScoring* GetWebScoring() const { return m_pWebScoring.get(); }
 };
