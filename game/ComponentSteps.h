@@ -9,8 +9,14 @@
 // The world's two steps for each of its components: made by the factory and loaded, or
 // released and deleted.
 
-// A failure logs "# CVadadiDazidevWorld::Load failed! <name> error" and answers RES_FAIL; what
-// was made stays for the release.
+// Logs "# CVadadiDazidevWorld::Load failed! <name> error".
+inline void LogLoadFailure(const CWorldData* data, const char16_t* name)
+{
+    LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::Load failed! %s error\n", name);
+}
+
+// A failure logs the component's load failure and answers RES_FAIL; what was made stays for the
+// release.
 template <class Component>
 Result MakeComponent(const CWorldComponentFactory& factory, ComponentKind kind, CWorldData* data, C3DEngine* engine,
                      std::unique_ptr<Component>& component, const char16_t* name)
@@ -18,7 +24,7 @@ Result MakeComponent(const CWorldComponentFactory& factory, ComponentKind kind, 
     component = factory.Make<Component>(kind, data, engine);
     if (component && Succeeded(component->Load()))
         return RES_OK;
-    LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::Load failed! %s error\n", name);
+    LogLoadFailure(data, name);
     return RES_FAIL;
 }
 

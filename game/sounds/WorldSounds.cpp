@@ -6,6 +6,7 @@
 #include "base/WideString.h"
 #include "core/Log.h"
 #include "core/Stream.h"
+#include "game/ComponentSteps.h"
 #include "game/GameData.h"
 #include "game/WorldComponentFactory.h"
 #include "game/levels/GameLevel.h"
@@ -76,11 +77,9 @@ Result CWorldSounds::MakeMusicManager(CWorldComponentFactory& factory, C3DEngine
     if (!m_host.GetAudioEngine())
         return RES_OK;
     CWorldData* data = m_host.GetData();
-    m_pMusicManager = factory.Make<CKvoMusicManager>(kComponentMusic, data, engine);
-    if (m_pMusicManager && Succeeded(m_pMusicManager->Load()))
+    if (Succeeded(MakeComponent(factory, kComponentMusic, data, engine, m_pMusicManager, u"CKvoMusicManager")))
         return RES_OK;
     WStrCopy(data->errorDetail, kMaxPathUnits, u"Missing music file");
-    LogPrintf(data->logPath, 1, u"# CVadadiDazidevWorld::Load failed! %s error\n", u"CKvoMusicManager");
     return RES_FAIL;
 }
 

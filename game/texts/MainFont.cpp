@@ -12,6 +12,7 @@
 #include "engine3d/Font.h"
 #include "engine3d/FontCharset.h"
 #include "engine3d/Texture.h"
+#include "game/ComponentSteps.h"
 #include "game/GameData.h"
 #include "game/WorldComponentFactory.h"
 #include "game/config/GameConfiguration.h"
@@ -40,13 +41,13 @@ Result CMainFont::Make(CWorldData* data, C3DEngine* engine)
 {
     const uint32_t type = m_game.m_nLoadFontType;
     if (type > kFontTypeCharset) {
-        LogPrintf(data->logPath, 1, u"%s", u"# CVadadiDazidevWorld::Load failed! m_pMainFont error\n");
+        LogLoadFailure(data, u"m_pMainFont");
         return RES_FAIL;
     }
     m_pFont = m_factory.Make<CVarnFont>(kComponentFont, data, engine, type);
     CVarnFont* font = m_game.m_pMainFont = m_pFont.get();
     if (!font || Failed(font->Create(kFontInitFlags, kFontInitBatch))) {
-        LogPrintf(data->logPath, 1, u"%s", u"# CVadadiDazidevWorld::Load failed! CVarnFont error\n");
+        LogLoadFailure(data, u"CVarnFont");
         return RES_FAIL;
     }
     const CParamsReader& game = m_config.GameParams();

@@ -23,7 +23,6 @@
 
 namespace {
 
-const char16_t kLoadFailed[] = u"# CVadadiDazidevWorld::Load failed! %s error\n";
 const char16_t kFileMissing[] = u"# CVadadiDazidevWorld::Load failed! \"%s\" is missing !!!\n";
 constexpr uint32_t kPopupCount = 3;
 
@@ -112,7 +111,7 @@ Result CWorldComponents::MakeInputWidgets()
                             game.GetU8(u"TOUCH_SCREEN", u"TOUCH_COLOR_B", 0);
     m_pTouchScreen = m_parts.factory.Make<CTouchScreen>(kComponentTouchMarkers, m_parts.data, m_parts.engine.get());
     if (!m_pTouchScreen || m_pTouchScreen->Load(side, colour, u"TOUCH_SCREEN", u"TOUCH_TEXTURE_FILE_NAME") != RES_OK) {
-        LogFailure(u"m_pTouchScreen");
+        LogLoadFailure(m_parts.data, u"m_pTouchScreen");
         return RES_FAIL;
     }
     return MakeComponent(m_parts.factory, kComponentInertia, m_parts.data, m_parts.engine.get(), m_parts.texts.GetScroll().m_pInertia,
@@ -126,7 +125,7 @@ Result CWorldComponents::MakeLayeredMenus()
         std::unique_ptr<CScreenLayeredMenu>& menu = *menus[n];
         menu = m_parts.factory.Make<CScreenLayeredMenu>(kComponentLayeredMenu, m_parts.data, m_parts.engine.get(), n);
         if (!menu || Failed(menu->Init())) {
-            LogFailure(kMenuLines[n].component);
+            LogLoadFailure(m_parts.data, kMenuLines[n].component);
             return RES_FAIL;
         }
         char16_t path[kMaxPathUnits];
@@ -135,7 +134,7 @@ Result CWorldComponents::MakeLayeredMenus()
         if (!stream)
             return RES_FAIL;
         if (Failed(menu->LoadDescription(stream.get()))) {
-            LogFailure(kMenuLines[n].description);
+            LogLoadFailure(m_parts.data, kMenuLines[n].description);
             return RES_FAIL;
         }
     }
@@ -151,7 +150,7 @@ Result CWorldComponents::MakeMenuDialog()
     if (Failed(ReadComponentFile(kComponentMenuDialog, m_pMenuDialog.get(), u"%s_menu_dialog.raw", u"m_pMenuDialog")))
         return RES_FAIL;
     if (!m_pMenuDialog || Failed(m_pMenuDialog->Load())) {
-        LogFailure(u"CMenuDialog");
+        LogLoadFailure(m_parts.data, u"CMenuDialog");
         return RES_FAIL;
     }
     return RES_OK;
@@ -164,7 +163,7 @@ Result CWorldComponents::MakePopups()
     for (uint32_t n = 0; n < kPopupCount; ++n) {
         *popups[n] = m_parts.factory.Make<CPopupText>(kComponentPopup, m_parts.data, m_parts.engine.get(), n);
         if (!*popups[n] || Failed((*popups[n])->Load(size[0], size[1]))) {
-            LogFailure(kPopupNames[n]);
+            LogLoadFailure(m_parts.data, kPopupNames[n]);
             return RES_FAIL;
         }
         (*popups[n])->SetScreens(m_PopupScreens.Fader(), m_PopupScreens.Background(), m_pMenuDialog.get());
@@ -183,15 +182,10 @@ Result CWorldComponents::ReadComponentFile(ComponentKind kind, CBaseObject* comp
     if (!stream)
         return RES_FAIL;
     if (Failed(m_parts.factory.ReadConstruction(kind, component, stream.get()))) {
-        LogFailure(name);
+        LogLoadFailure(m_parts.data, name);
         return RES_FAIL;
     }
     return RES_OK;
-}
-
-void CWorldComponents::LogFailure(const char16_t* name) const
-{
-    LogPrintf(m_parts.data->logPath, 1, kLoadFailed, name);
 }
 
 void CWorldComponents::ReleaseScreens()

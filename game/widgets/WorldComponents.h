@@ -101,7 +101,6 @@ private:
     // Opens "<raw folder><name format>" and hands it to the kind's construction reader; logs the
     // missing file or the component's line.
     Result ReadComponentFile(ComponentKind kind, CBaseObject* component, const char16_t* format, const char16_t* name);
-    void LogFailure(const char16_t* name) const;
 
     CWorldComponentParts m_parts;
     std::unique_ptr<CHint> m_pHint;
