@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "base/WideString.h"
+#include "platform/win32/GLDriverPreload.h"
 #include "platform/win32/SessionEnd.h"
 #include "platform/win32/Win32Window.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     }
     WString wideCommandLine = Utf8ToUtf16(commandLine);
     CatchSessionEndSignals();
+    StartGLDriverPreload(VideoStartForks());
     int result = WinMain(GetModuleHandleW(nullptr), nullptr, wideCommandLine.c_str(), SW_SHOWNORMAL);
     PlatformShutdown();
     return result;

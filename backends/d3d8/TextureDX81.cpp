@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "backends/d3d8/DX81State.h"
 #include "core/WorldData.h"
 #include "engine3d/ObjectTypes.h"
@@ -28,6 +32,30 @@ uint32_t DeviceTexelSize(uint8_t bits)
     return bits <= 16 ? 2 : 4;
 }
 
+// Red-first 32-bit texels into blue-first ones, four at a time where the processor has SSE2.
+void SwapRedBlue(const uint8_t* from, uint8_t* to, uint32_t width)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size_t{x} * 4));
+        const __m128i red = _mm_and_si128(texels, low);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(texels, 16), low);
+        const __m128i swapped =
+            _mm_or_si128(_mm_and_si128(texels, greenAlpha), _mm_or_si128(blue, _mm_slli_epi32(red, 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size_t{x} * 4), swapped);
+    }
+#endif
+    for (; x < width; ++x) {
+        uint32_t texel;
+        std::memcpy(&texel, from + size_t{x} * 4, 4);
+        texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
+        std::memcpy(to + size_t{x} * 4, &texel, 4);
+    }
+}
+
 // One source row of the given bits into device texels: 8 and 16 bits into luminance and alpha,
 // 24 and 32 bits (red first) into blue-first texels.
 void ConvertRow(uint8_t bits, const uint8_t* from, uint8_t* to, uint32_t width)
@@ -51,12 +79,7 @@ void ConvertRow(uint8_t bits, const uint8_t* from, uint8_t* to, uint32_t width)
         }
         break;
     default:
-        for (uint32_t x = 0; x < width; ++x) {
-            uint32_t texel;
-            std::memcpy(&texel, from + size_t{x} * 4, 4);
-            texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16);
-            std::memcpy(to + size_t{x} * 4, &texel, 4);
-        }
+        SwapRedBlue(from, to, width);
         break;
     }
 }

@@ -8,7 +8,7 @@ struct CWindow;
 struct CDesktopState {
     static CDesktopState& Get();
 
-    HWND focus = nullptr;   // keyboard focus as the display server reported it
+    HWND focus = nullptr;   // keyboard focus: given to a shown window, or as the display server reported it
     HWND active = nullptr;  // last window the program showed, raised or focused
     HWND capture = nullptr;
     HCURSOR cursor = nullptr;

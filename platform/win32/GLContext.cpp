@@ -12,6 +12,7 @@
 
 #include "base/Clock.h"
 #include "platform/win32/DesktopState.h"
+#include "platform/win32/GLDriverPreload.h"
 #include "platform/win32/PlatformHarness.h"
 #include "platform/win32/PlatformInternal.h"
 #include "platform/win32/SdlVideo.h"
@@ -203,6 +204,7 @@ HGLRC wglCreateContext(HDC dc)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    ReleaseGLDriverPreload();
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     uintptr_t value = CWindowRegistry::Get().NextHandleValue();
     g_contexts[value].context = made;

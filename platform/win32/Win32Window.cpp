@@ -2,6 +2,7 @@
 
 #include "base/WideString.h"
 #include "platform/win32/DesktopState.h"
+#include "platform/win32/GLDriverPreload.h"
 #include "platform/dialog/DialogView.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/PlatformInternal.h"
@@ -354,12 +355,16 @@ HWND SetFocus(HWND handle)
     if (!window || window->kind != WindowKind::TopLevel)
         return previous;
     CDesktopState& desktop = CDesktopState::Get();
+    // As on Windows the window has the focus as soon as the display took the request (the
+    // server's focus events confirm or take it back); else the focus moves to it only from
+    // another window of the program.
+    bool asked = false;
     if (window->Sdl() && window->visible) {
         SDL_RaiseWindow(window->Sdl());
-        SDL_SetWindowInputFocus(window->Sdl());
+        asked = SDL_SetWindowInputFocus(window->Sdl()) == 0;
     }
     desktop.active = handle;
-    if (desktop.focus)
+    if (asked || desktop.focus)
         desktop.focus = handle;
     return previous;
 }
@@ -533,6 +538,7 @@ HANDLE RemovePropW(HWND handle, const char16_t* name)
 
 void PlatformShutdown()
 {
+    FinishGLDriverPreload();
     CWindowRegistry& registry = CWindowRegistry::Get();
     for (HWND handle : registry.Handles()) {
         CWindow* window = registry.Find(handle);

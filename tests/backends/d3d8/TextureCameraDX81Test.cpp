@@ -70,6 +70,13 @@ TEST_F(TextureDX81Test, EachDepthBecomesItsDeviceFormatWithRowsTopDown)
     C3DTextureDX81* argb = Make(1, 1, 32, {0x10, 0x20, 0x30, 0x40});
     EXPECT_EQ(Format(argb), D3DFMT_A8R8G8B8);
     EXPECT_EQ(argb->GetPixel(0.0f, 0.0f), 0x40102030u);
+    // Six texels a row: four are turned together, the last two one by one.
+    std::vector<uint8_t> wide;
+    for (uint8_t i = 0; i < 6; ++i)
+        wide.insert(wide.end(), {uint8_t(0x10 + i), uint8_t(0x20 + i), uint8_t(0x30 + i), uint8_t(0x40 + i)});
+    C3DTextureDX81* six = Make(6, 1, 32, wide);
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(six->GetPixel((static_cast<float>(i) + 0.5f) / 6.0f, 0.0f), 0x40102030u + i * 0x01010101u) << i;
 
     // Three texels a row: rows are found by the pitch.
     std::vector<uint8_t> odd = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};

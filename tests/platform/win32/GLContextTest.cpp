@@ -2,15 +2,26 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <link.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/win32/GLContext.h"
+#include "platform/win32/GLDriverPreload.h"
+#include "platform/win32/SystemKeyboard.h"
 #include "platform/win32/Win32System.h"
 #include "tests/platform/PlatformTestHelpers.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/X11Desktop.h"
 
 namespace {
@@ -56,6 +67,33 @@ void ClearAndRead(float red, float green, float blue, unsigned char pixel[4])
     glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
+// True when a GLX vendor library (libGLX_mesa, libGLX_nvidia, ...) is in the process.
+bool VendorLibraryLoaded()
+{
+    return dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) { return std::strstr(info->dlpi_name, "libGLX_") ? 1 : 0; },
+                           nullptr) != 0;
+}
+
+// Children forked one after another that open a display connection and end; how many were still
+// there after five seconds (then killed).
+int ForksThatHang(int count)
+{
+    int hung = 0;
+    for (int i = 0; i < count; ++i) {
+        pid_t child = fork();
+        if (child == 0)
+            _exit(SystemModifierDown(VK_SHIFT) ? 1 : 0);
+        if (child < 0)
+            return -1;
+        int waited = 0;
+        while (waitpid(child, nullptr, WNOHANG) == 0 && ++waited < 500)
+            usleep(10000);
+        if (waited == 500 && kill(child, SIGKILL) == 0 && waitpid(child, nullptr, 0) == child)
+            ++hung;
+    }
+    return hung;
+}
+
 class GLContextTest : public PlatformTest {
 protected:
     void SetUp() override
@@ -98,6 +136,75 @@ TEST_F(GLContextTest, WindowIsClearedThroughTheContextAndReadBack)
     EXPECT_FALSE(SwapBuffers(dc));
     EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_FALSE(wglDeleteContext(context));
+}
+
+// The driver is loaded on a thread of its own, which lets it go once a context holds it; a fork
+// meanwhile waits until the thread holds no lock the child would need. Told to wait for a fork,
+// the thread loads nothing before one.
+TEST_F(GLContextTest, TheDriverIsLoadedAheadOfTheFirstContext)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = VendorLibraryLoaded();
+            StartGLDriverPreload(true);
+            FinishGLDriverPreload();  // no fork came: nothing was loaded
+            const bool waited = !VendorLibraryLoaded();
+            StartGLDriverPreload(true);
+            StartGLDriverPreload();  // once
+            const int hung = ForksThatHang(8);  // the first lets the loading begin
+            FinishGLDriverPreload();
+            const bool after = VendorLibraryLoaded();
+            StartGLDriverPreload();
+            HWND window = MakeWindow(PlainProc, kWindowed, 64, 48);
+            ShowWindow(window, SW_SHOW);
+            HDC dc = PreparedDc(window);
+            HGLRC context = dc ? wglCreateContext(dc) : nullptr;
+            unsigned char pixel[4] = {};
+            if (context && wglMakeCurrent(dc, context))
+                ClearAndRead(0.0f, 1.0f, 0.0f, pixel);
+            FinishGLDriverPreload();
+            fprintf(stderr, "before %d waited %d hung %d after %d pixel %d %d\n", before, waited, hung, after, pixel[0],
+                    pixel[1]);
+            PlatformShutdown();
+            exit(0);
+        },
+        testing::ExitedWithCode(0), testing::ContainsRegex("before 0 waited 1 hung 0 after 1 pixel 0 255\n"));
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    StartGLDriverPreload();  // nothing to load from
+    FinishGLDriverPreload();
+}
+
+// SDL's video start forks a bus launcher only where the session has no bus to reach.
+TEST(VideoStartTest, ForksOnlyWhereTheSessionHasNoBus)
+{
+    TempDir runtime;
+    TempDir withFile;
+    withFile.Write("bus", "not a socket");
+    TempDir withSocket;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof(address.sun_path), "%s", withSocket.File("bus").c_str());
+    int bus = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const struct {
+        const char* address;
+        const char* runtime;
+        bool forks;
+    } cases[] = {
+        {"unix:path=/run/user/1000/bus", nullptr, false},
+        {nullptr, withSocket.Path().c_str(), false},
+        {"", withSocket.Path().c_str(), false},
+        {nullptr, nullptr, true},
+        {nullptr, runtime.Path().c_str(), true},
+        {nullptr, withFile.Path().c_str(), true},
+    };
+    for (const auto& at : cases) {
+        ScopedEnv busAddress("DBUS_SESSION_BUS_ADDRESS", at.address);
+        ScopedEnv folder("XDG_RUNTIME_DIR", at.runtime);
+        EXPECT_EQ(VideoStartForks(), at.forks) << (at.address ? at.address : "-") << " " << (at.runtime ? at.runtime : "-");
+    }
+    close(bus);
 }
 
 TEST_F(GLContextTest, ContextOutlivesAWindowRecreatedForFullScreen)

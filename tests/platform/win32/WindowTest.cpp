@@ -223,9 +223,20 @@ TEST_F(WindowTest, AMinimisedWindowStaysMinimisedWhenItsSizeChanges)
     EXPECT_FALSE(IsIconic(window));
 }
 
-TEST_F(WindowTest, FocusCanBeAssumedWhereTheServerReportsNone)
+// As on Windows, the focus given to a shown window is its at once, before the server's events;
+// where the server reports none it can be assumed.
+TEST_F(WindowTest, FocusIsAShownWindowsAtOnceAndCanBeAssumedWhereTheServerReportsNone)
 {
     REQUIRE_DISPLAY();
+    HWND shown = MakeWindow(RecordingProc);
+    ASSERT_NE(shown, nullptr);
+    SetFocus(shown);
+    EXPECT_EQ(GetFocus(), nullptr);  // hidden: nothing to focus
+    ShowWindow(shown, SW_SHOW);
+    SetFocus(shown);
+    EXPECT_EQ(GetFocus(), shown);
+    DestroyWindow(shown);
+
     HWND window = MakeWindow(RecordingProc);
     ASSERT_NE(window, nullptr);
     SetFocusAssumed(true);
