@@ -5,7 +5,6 @@
 #include <new>
 
 #include "base/WideFormat.h"
-#include "core/Log.h"
 #include "game/GameData.h"
 #include "game/StreamValues.h"
 #include "game/levels/Construction.h"
@@ -49,7 +48,6 @@ bool ResizeSlots(std::unique_ptr<std::unique_ptr<T>[]>& slots, uint32_t& count, 
     count = newCount;
     return true;
 }
-
 
 // Each search state of the chain from the record's initial state once, while it searches.
 void ReadRecordKeys(const CParamsReader& external, CHiddenObjectScene& records, uint32_t level, uint32_t record)

@@ -60,7 +60,7 @@ Result CWorldComponents::MakeRest()
     return RunSteps(*this, kSteps);
 }
 
-// Each carries its section of the profile files.
+// The toolbar and the hint, each carrying its section of the profile files.
 Result CWorldComponents::MakeWidgets()
 {
     const CWorldComponentFactory& factory = m_parts.factory;

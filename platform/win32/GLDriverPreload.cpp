@@ -49,6 +49,7 @@ public:
         Release();
         if (m_started)
             pthread_join(m_thread, nullptr);
+        std::lock_guard<std::mutex> lock(m_lock);
         m_started = false;
     }
 
@@ -62,26 +63,37 @@ private:
     void Load()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [this] { return (m_forked || !m_awaitFork || m_released) && m_forks == 0; });
-        if (m_awaitFork && !m_forked)
+        if (!BeginCalls(lock, [this] { return m_forked || !m_awaitFork || m_released; }))
             return;  // the program's context came first
-        m_busy = true;
-        lock.unlock();
         Display* display = XOpenDisplay(nullptr);
         if (display) {
             // A lost connection ends nothing: the program's own connections report it.
             XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
             glXQueryExtensionsString(display, DefaultScreen(display));
         }
-        lock.lock();
-        m_busy = false;
-        m_changed.notify_all();
+        EndCalls(lock);
         if (!display)
             return;
-        m_changed.wait(lock, [this] { return m_released && m_forks == 0; });
+        BeginCalls(lock, [this] { return m_released; });
+        XCloseDisplay(display);
+        EndCalls(lock);
+    }
+
+    // Waits until ready() with no fork under way, then leaves the lock for the X and GL calls
+    // that follow; false, busy with nothing, where it waited for a fork that did not come.
+    template <class Ready>
+    bool BeginCalls(std::unique_lock<std::mutex>& lock, Ready ready)
+    {
+        m_changed.wait(lock, [this, &ready] { return ready() && m_forks == 0; });
+        if (m_awaitFork && !m_forked)
+            return false;
         m_busy = true;
         lock.unlock();
-        XCloseDisplay(display);
+        return true;
+    }
+
+    void EndCalls(std::unique_lock<std::mutex>& lock)
+    {
         lock.lock();
         m_busy = false;
         m_changed.notify_all();
