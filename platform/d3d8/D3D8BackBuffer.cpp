@@ -32,7 +32,7 @@ GLenum ColorFormat(D3DFORMAT format)
     case D3DFMT_A8R8G8B8:
         return GL_RGBA8;
     case D3DFMT_R5G6B5:
-        return GLEW_ARB_ES2_compatibility ? GL_RGB565 : GL_RGB8;
+        return D3D8GLFeatures().rgb565 ? GL_RGB565 : GL_RGB8;
     case D3DFMT_X1R5G5B5:
         return GL_RGB5;
     case D3DFMT_A1R5G5B5:
@@ -60,7 +60,7 @@ GLuint CompileStage(GLenum kind, const char* source)
 // channel (and alpha when the format has it), and the depth and stencil bits when asked for.
 bool WindowHolds(D3DFORMAT format, bool depthStencil)
 {
-    if (!(GLEW_VERSION_4_5 || GLEW_ARB_clip_control) || (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8))
+    if (!D3D8GLFeatures().clipControl || (format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8))
         return false;
     GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
     glGetIntegerv(GL_RED_BITS, &red);
@@ -118,7 +118,7 @@ HRESULT CD3D8BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool 
     m_uncleared = GL_COLOR_BUFFER_BIT | (depthStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
     m_gl.BindFramebuffer(GLWindowFramebuffer());
     m_onWindow = width == windowWidth && height == windowHeight && WindowHolds(format, depthStencil);
-    if (GLEW_VERSION_4_5 || GLEW_ARB_clip_control)
+    if (D3D8GLFeatures().clipControl)
         glClipControl(m_onWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, m_onWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
     if (m_onWindow)

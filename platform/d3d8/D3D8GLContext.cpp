@@ -19,12 +19,6 @@ PIXELFORMATDESCRIPTOR WantedFormat()
     return wanted;
 }
 
-bool HasNeededFeatures()
-{
-    return GLEW_VERSION_2_1 && (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) &&
-           (GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects);
-}
-
 } // namespace
 
 CD3D8GLContext::~CD3D8GLContext()
@@ -58,11 +52,9 @@ HRESULT CD3D8GLContext::Create(HWND window)
     m_context = wglCreateContext(m_dc);
     if (!m_context || !wglMakeCurrent(m_dc, m_context))
         return D3DERR_NOTAVAILABLE;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK || !HasNeededFeatures())
+    if (!LoadD3D8GL())
         return D3DERR_NOTAVAILABLE;
-    glGetError();  // GLEW's probing may leave one behind
-    m_provokingVertex = GLEW_VERSION_3_2 || GLEW_ARB_provoking_vertex || GLEW_EXT_provoking_vertex;
+    m_provokingVertex = D3D8GLFeatures().provokingVertex;
     return D3D_OK;
 }
 

@@ -166,6 +166,7 @@ BOOL SwapBuffers(HDC dc)
     if (context)
         context->surface->Show(WindowScaling(shown));
     SDL_GL_SwapWindow(window);
+    ReleaseGLDriverPreload();
     shown.shownFrameStale = false;
     if (context) {
         // The window may have changed into or out of being scaled since the last frame.
@@ -204,7 +205,7 @@ HGLRC wglCreateContext(HDC dc)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    ReleaseGLDriverPreload();
+    CancelGLDriverPreload();
     SDL_GL_MakeCurrent(previous ? previousWindow : nullptr, previous);
     uintptr_t value = CWindowRegistry::Get().NextHandleValue();
     g_contexts[value].context = made;
@@ -264,6 +265,11 @@ HGLRC wglGetCurrentContext()
 HDC wglGetCurrentDC()
 {
     return CWindowRegistry::Get().FindByDc(g_currentDc) ? g_currentDc : nullptr;
+}
+
+PROC wglGetProcAddress(const char* name)
+{
+    return g_current ? reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name)) : nullptr;
 }
 
 BOOL GLSetSwapInterval(int interval)

@@ -68,6 +68,8 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context);  // null context: none current
 BOOL wglDeleteContext(HGLRC context);
 HGLRC wglGetCurrentContext();
 HDC wglGetCurrentDC();
+// An OpenGL entry point by name; null while no context is current or where the driver has none.
+PROC wglGetProcAddress(const char* name);
 // The swap interval of the current context: 1 (where a context starts) waits for the vertical
 // blank, 0 does not. Where the display cannot wait, swaps with 1 still come no faster than its
 // refresh rate (60 Hz where it does not tell).

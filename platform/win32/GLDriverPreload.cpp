@@ -1,17 +1,84 @@
 #include "platform/win32/GLDriverPreload.h"
 
-#include <GL/glx.h>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <X11/Xlib.h>
 #include <pthread.h>
 #include <sys/stat.h>
 
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 
 namespace {
+
+// The display's driver through EGL on a connection of the caller's, and a context of its own that
+// has compiled a shader. The driver builds its shader compiler's built-in functions once for all
+// contexts while any context that compiled holds them: the program's first shader then compiles
+// without that wait.
+class CEGLDriver {
+public:
+    explicit CEGLDriver(Display* display)
+    {
+        m_display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, display, nullptr);
+        if (m_display == EGL_NO_DISPLAY || !eglInitialize(m_display, nullptr, nullptr))
+            return;
+        m_initialized = true;
+        const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint found = 0;
+        if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(m_display, wanted, &config, 1, &found) || found == 0)
+            return;
+        m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, nullptr);
+        if (m_context == EGL_NO_CONTEXT || !eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context))
+            return;
+        CompileShader();
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+    ~CEGLDriver()
+    {
+        if (m_context != EGL_NO_CONTEXT)
+            eglDestroyContext(m_display, m_context);
+        if (m_initialized)
+            eglTerminate(m_display);
+        eglReleaseThread();
+    }
+
+    CEGLDriver(const CEGLDriver&) = delete;
+    CEGLDriver& operator=(const CEGLDriver&) = delete;
+
+private:
+    template <class Function>
+    static Function Entry(const char* name)
+    {
+        return reinterpret_cast<Function>(eglGetProcAddress(name));
+    }
+
+    static void CompileShader()
+    {
+        const auto create = Entry<PFNGLCREATESHADERPROC>("glCreateShader");
+        const auto source = Entry<PFNGLSHADERSOURCEPROC>("glShaderSource");
+        const auto compile = Entry<PFNGLCOMPILESHADERPROC>("glCompileShader");
+        const auto remove = Entry<PFNGLDELETESHADERPROC>("glDeleteShader");
+        if (!create || !source || !compile || !remove)
+            return;
+        const char* text = "void main() { gl_Position = vec4(0.0); }\n";
+        const GLuint shader = create(GL_VERTEX_SHADER);
+        source(shader, 1, &text, nullptr);
+        compile(shader);
+        remove(shader);
+    }
+
+    EGLDisplay m_display = EGL_NO_DISPLAY;
+    EGLContext m_context = EGL_NO_CONTEXT;
+    bool m_initialized = false;
+};
 
 // The loading thread and what it may do when. A fork waits until the thread is out of its X and
 // GL calls, whose locks the child would inherit held, and the thread starts no new ones until the
@@ -33,13 +100,22 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_awaitFork = afterFork;
         m_forked = false;
+        m_contextMade = false;
         m_released = false;
         m_started = pthread_create(&m_thread, nullptr, Run, this) == 0;
+    }
+
+    void Cancel()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_contextMade = true;
+        m_changed.notify_all();
     }
 
     void Release()
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        m_contextMade = true;
         m_released = true;
         m_changed.notify_all();
     }
@@ -63,18 +139,20 @@ private:
     void Load()
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        if (!BeginCalls(lock, [this] { return m_forked || !m_awaitFork || m_released; }))
+        if (!BeginCalls(lock, [this] { return m_forked || !m_awaitFork || m_contextMade; }))
             return;  // the program's context came first
         Display* display = XOpenDisplay(nullptr);
+        std::unique_ptr<CEGLDriver> driver;
         if (display) {
             // A lost connection ends nothing: the program's own connections report it.
             XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
-            glXQueryExtensionsString(display, DefaultScreen(display));
+            driver = std::make_unique<CEGLDriver>(display);
         }
         EndCalls(lock);
         if (!display)
             return;
         BeginCalls(lock, [this] { return m_released; });
+        driver.reset();
         XCloseDisplay(display);
         EndCalls(lock);
     }
@@ -132,11 +210,12 @@ private:
     bool m_started = false;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    bool m_busy = false;       // in X or GL calls
-    bool m_awaitFork = false;  // the loading begins after the first fork
+    bool m_busy = false;         // in X or GL calls
+    bool m_awaitFork = false;    // the loading begins after the first fork
     bool m_forked = false;
-    bool m_released = false;   // a context of the program holds the driver
-    int m_forks = 0;           // forks under way
+    bool m_contextMade = false;  // a context of the program holds the driver
+    bool m_released = false;     // the program has shown a frame
+    int m_forks = 0;             // forks under way
 };
 
 CDriverPreload& CDriverPreload::Instance()
@@ -160,6 +239,11 @@ bool VideoStartForks()
 void StartGLDriverPreload(bool afterFork)
 {
     CDriverPreload::Instance().Start(afterFork);
+}
+
+void CancelGLDriverPreload()
+{
+    CDriverPreload::Instance().Cancel();
 }
 
 void ReleaseGLDriverPreload()

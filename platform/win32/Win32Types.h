@@ -69,6 +69,7 @@ struct LARGE_INTEGER {
 // Window procedure and the message record taken from the queue.
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
+using PROC = void (*)();
 
 struct MSG {
     HWND hwnd;

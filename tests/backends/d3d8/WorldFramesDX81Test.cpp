@@ -1,4 +1,3 @@
-#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "core/ParamsReader.h"
 #include "tests/support/platform/D3D8TestHooks.h"
 #include "tests/support/platform/TestSwitches.h"
+#include "platform/d3d8/D3D8GL.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/support/D3D8RendererTestRig.h"
 #include "tests/support/TempDir.h"

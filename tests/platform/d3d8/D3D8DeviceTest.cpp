@@ -1,5 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/d3d8/D3D8GL.h"
 #include "platform/win32/DesktopState.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -248,6 +253,35 @@ TEST_F(D3D8DeviceTest, CapsAreTheLayersOwnOrTheOverride)
     EXPECT_EQ(caps.MaxTextureWidth, 512u);
     IDirect3DTexture8* texture = nullptr;
     EXPECT_EQ(m_device->CreateTexture(1024, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3DERR_INVALIDCALL);
+}
+
+// The layer needs OpenGL 2.1 with framebuffer and sampler objects: an older context is refused. The
+// features it asks about come from the version or the extensions, read one by one from 3.0 and
+// from the one extension text before. (The driver reads the version it is told once a process.)
+TEST_F(D3D8DeviceTest, TheContextNeedsOpenGL21AndItsFeaturesAreReadAtEachVersion)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* version;  // the driver's version told to the layer; null: its own
+        const char* outcome;
+    } cases[] = {{"2.0", "made 0 features 0\n"},
+                 {"2.1", "made 1 features 1\n"},
+                 {"3.3", "made 1 features 1\n"},
+                 {nullptr, "made 1 features 1\n"}};
+    for (const auto& test : cases) {
+        ScopedEnv version("MESA_GL_VERSION_OVERRIDE", test.version);
+        EXPECT_EXIT(
+            {
+                const bool made = MakeDevice() == D3D_OK;
+                const CD3D8GLFeatures& features = D3D8GLFeatures();
+                fprintf(stderr, "made %d features %d\n", made,
+                        features.clipControl && features.provokingVertex && features.rgb565 && features.mirrorClampToEdge);
+                ReleaseDevice();
+                exit(0);
+            },
+            testing::ExitedWithCode(0), testing::ContainsRegex(test.outcome))
+            << (test.version ? test.version : "own");
+    }
 }
 
 TEST_F(D3D8DeviceTest, TraceRecordsCallsWithTheirArguments)

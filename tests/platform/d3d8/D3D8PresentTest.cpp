@@ -1,5 +1,4 @@
-#include <GL/glew.h>
-
+#include "platform/d3d8/D3D8GL.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
 namespace {

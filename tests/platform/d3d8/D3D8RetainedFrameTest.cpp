@@ -1,4 +1,3 @@
-#include <GL/glew.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <functional>
 
 #include "platform/d3d8/D3D8State.h"
+#include "platform/d3d8/D3D8GL.h"
 #include "tests/platform/d3d8/D3D8TestSupport.h"
 
 namespace {

@@ -67,11 +67,24 @@ void ClearAndRead(float red, float green, float blue, unsigned char pixel[4])
     glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
-// True when a GLX vendor library (libGLX_mesa, libGLX_nvidia, ...) is in the process.
+// True when an EGL vendor library (libEGL_mesa, libEGL_nvidia, ...) is in the process.
 bool VendorLibraryLoaded()
 {
-    return dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) { return std::strstr(info->dlpi_name, "libGLX_") ? 1 : 0; },
+    return dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) { return std::strstr(info->dlpi_name, "libEGL_") ? 1 : 0; },
                            nullptr) != 0;
+}
+
+// A vertex shader compiled on the current context: its compile status.
+GLint CompiledShader()
+{
+    const char* text = "void main() { gl_Position = vec4(1.0); }\n";
+    GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    glDeleteShader(shader);
+    return compiled;
 }
 
 // Children forked one after another that open a display connection and end; how many were still
@@ -138,9 +151,9 @@ TEST_F(GLContextTest, WindowIsClearedThroughTheContextAndReadBack)
     EXPECT_FALSE(wglDeleteContext(context));
 }
 
-// The driver is loaded on a thread of its own, which lets it go once a context holds it; a fork
-// meanwhile waits until the thread holds no lock the child would need. Told to wait for a fork,
-// the thread loads nothing before one.
+// The driver is loaded on a thread of its own, which keeps it and a context of its own until the
+// program's first swap; a fork meanwhile waits until the thread holds no lock the child would
+// need. Told to wait for a fork, the thread loads nothing before one.
 TEST_F(GLContextTest, TheDriverIsLoadedAheadOfTheFirstContext)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -161,15 +174,19 @@ TEST_F(GLContextTest, TheDriverIsLoadedAheadOfTheFirstContext)
             HDC dc = PreparedDc(window);
             HGLRC context = dc ? wglCreateContext(dc) : nullptr;
             unsigned char pixel[4] = {};
-            if (context && wglMakeCurrent(dc, context))
+            GLint compiled = GL_FALSE;
+            if (context && wglMakeCurrent(dc, context)) {
                 ClearAndRead(0.0f, 1.0f, 0.0f, pixel);
+                compiled = CompiledShader();
+                SwapBuffers(dc);
+            }
             FinishGLDriverPreload();
-            fprintf(stderr, "before %d waited %d hung %d after %d pixel %d %d\n", before, waited, hung, after, pixel[0],
-                    pixel[1]);
+            fprintf(stderr, "before %d waited %d hung %d after %d pixel %d %d compiled %d\n", before, waited, hung, after,
+                    pixel[0], pixel[1], compiled);
             PlatformShutdown();
             exit(0);
         },
-        testing::ExitedWithCode(0), testing::ContainsRegex("before 0 waited 1 hung 0 after 1 pixel 0 255\n"));
+        testing::ExitedWithCode(0), testing::ContainsRegex("before 0 waited 1 hung 0 after 1 pixel 0 255 compiled 1\n"));
     ScopedEnv noDisplay("DISPLAY", nullptr);
     StartGLDriverPreload();  // nothing to load from
     FinishGLDriverPreload();
