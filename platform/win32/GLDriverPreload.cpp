@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -112,8 +113,11 @@ public:
         m_changed.notify_all();
     }
 
+    // Called at every swap: after the first, nothing is left to do.
     void Release()
     {
+        if (m_released)
+            return;
         std::lock_guard<std::mutex> lock(m_lock);
         m_contextMade = true;
         m_released = true;
@@ -151,7 +155,7 @@ private:
         EndCalls(lock);
         if (!display)
             return;
-        BeginCalls(lock, [this] { return m_released; });
+        BeginCalls(lock, [this] { return m_released.load(); });
         driver.reset();
         XCloseDisplay(display);
         EndCalls(lock);
@@ -214,7 +218,7 @@ private:
     bool m_awaitFork = false;    // the loading begins after the first fork
     bool m_forked = false;
     bool m_contextMade = false;  // a context of the program holds the driver
-    bool m_released = false;     // the program has shown a frame
+    std::atomic<bool> m_released{false};  // the program has shown a frame
     int m_forks = 0;             // forks under way
 };
 
